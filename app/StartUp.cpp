@@ -1,0 +1,36 @@
+#include "app/StartUp.h"
+
+#include "app/MainWindow.h"
+#include "app/bells/ScheduleWindow.h"
+#include "app/common/FormNames.h"
+#include "app/common/ProgramIcon.h"
+#include "app/dialogs/about/AboutBox.h"
+#include "app/dialogs/clock/ClockDialog.h"
+#include "platform/toolkit/Forms.h"
+
+#include <QApplication>
+
+namespace belvor {
+
+void defineForms() {
+    using platform::forms::define;
+    define(formNames::mainWindow, [] { return new MainWindow; });
+    define(formNames::schedule, [] { return new ScheduleWindow; });
+    define(formNames::clock, [] { return new ClockDialog; });
+    define(formNames::about, [] { return new AboutBox; });
+}
+
+int startUp(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("belvor"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QApplication::setWindowIcon(programIcon());
+    // A window hidden in the notification area keeps the program alive: it
+    // ends when its last window unloads, not when the last one is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    defineForms();
+    platform::forms::show(formNames::mainWindow);
+    return app.exec();
+}
+
+} // namespace belvor

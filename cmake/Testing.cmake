@@ -1,0 +1,29 @@
+# belvor_add_qtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A QtTest executable run under ctest on the offscreen platform, so that no
+# test needs a display.
+function(belvor_add_qtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BELVOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BELVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_LOGGING_RULES=qt.qpa.*=false")
+endfunction()
+
+# belvor_add_e2e(<name> <script>): an end-to-end journey, driven from a shell
+# script against the real program under Xvfb; only in the plain build.
+function(belvor_add_e2e name script)
+  if(BELVOR_SANITIZE)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND bash ${script})
+  set_tests_properties(${name} PROPERTIES
+    LABELS e2e
+    TIMEOUT 300
+    ENVIRONMENT "BELVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BELVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};BELVOR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

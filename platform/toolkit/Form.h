@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform {
+
+namespace forms {
+class Registry;
+}
+
+// A top-level window of the program. It exists at most once, is addressed by
+// its name through the forms registry, and has a load handler that runs once
+// per load and an activate handler that runs every time it becomes the
+// program's active window.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border { Sizable, Fixed };
+
+    explicit Form(const QString& name, QWidget* parent = nullptr);
+
+    // Sets the border style and the client area in pixels. A sizable window
+    // has a minimise and a close box but no maximise box; a fixed one only a
+    // close box.
+    void setBorder(Border border, QSize clientSize);
+
+    bool isUnloading() const { return unloading_; }
+
+protected:
+    virtual void onLoad() {}
+    virtual void onActivate() {}
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class forms::Registry;
+    bool centred_ = false;
+    bool unloading_ = false;
+};
+
+} // namespace platform

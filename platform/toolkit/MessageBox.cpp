@@ -1,0 +1,100 @@
+#include "platform/toolkit/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace messageBoxSeam {
+namespace {
+struct State {
+    QList<int> answers;
+    QList<Shown> shown;
+};
+State& state() {
+    static State s;
+    return s;
+}
+} // namespace
+
+void scriptAnswers(const QList<int>& answers) {
+    state().answers = answers;
+}
+QList<Shown> shown() {
+    return state().shown;
+}
+void reset() {
+    state() = {};
+}
+} // namespace messageBoxSeam
+
+namespace {
+struct Button {
+    QMessageBox::StandardButton qt;
+    int answer;
+};
+
+QList<Button> buttonsFor(int style) {
+    switch (style & 0xF) {
+    case 1:
+        return {{QMessageBox::Ok, mb::Ok}, {QMessageBox::Cancel, mb::Cancel}};
+    case 2:
+        return {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
+    case 3:
+        return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
+    case 4:
+        return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
+    case 5:
+        return {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, mb::Cancel}};
+    default:
+        return {{QMessageBox::Ok, mb::Ok}};
+    }
+}
+
+QMessageBox::Icon iconFor(int style) {
+    switch (style & 0x70) {
+    case mb::Critical:
+        return QMessageBox::Critical;
+    case mb::Question:
+        return QMessageBox::Question;
+    case mb::Exclamation:
+        return QMessageBox::Warning;
+    case mb::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+int messageBox(const QString& text, int style, const std::optional<QString>& title) {
+    auto& seam = messageBoxSeam::state();
+    if (!seam.answers.isEmpty()) {
+        seam.shown.append({text, style, title});
+        return seam.answers.takeFirst();
+    }
+
+    QMessageBox box;
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setIcon(iconFor(style));
+    box.setText(text);
+    // The window system puts the program's name in a title bar left empty; one
+    // blank keeps an empty title empty.
+    const QString shownTitle = title.value_or(QApplication::applicationName());
+    box.setWindowTitle(shownTitle.isEmpty() ? QStringLiteral(" ") : shownTitle);
+    const QList<Button> buttons = buttonsFor(style);
+    for (const Button& b : buttons)
+        box.addButton(b.qt);
+    const int defaultIndex = qBound(0, (style >> 8) & 0x3, int(buttons.size()) - 1);
+    box.setDefaultButton(buttons.at(defaultIndex).qt);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (const Button& b : buttons) {
+        if (b.qt == pressed)
+            return b.answer;
+    }
+    // Closed without a button (Escape or the close box): the last button,
+    // which is No or Cancel where the box has one.
+    return buttons.size() > 1 ? buttons.last().answer : buttons.first().answer;
+}
+
+} // namespace platform

@@ -1,0 +1,112 @@
+# Shared by the run command and the end-to-end tests (source it): processes
+# started by PID and stopped on exit, waiting on conditions, a virtual display
+# with a tray host, and screenshots.
+
+SESSION_PIDS=()
+SESSION_TMP=""
+
+# Kills every process this session started, newest first, and removes its
+# temporary folder. Runs on exit, also when a step failed.
+session_cleanup() {
+  local i pid
+  for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${SESSION_PIDS[i]}
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in "${SESSION_PIDS[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  SESSION_PIDS=()
+  if [ -n "$SESSION_TMP" ] && [ -z "${KEEP_TMP:-}" ]; then rm -rf "$SESSION_TMP"; fi
+}
+
+session_init() {
+  SESSION_TMP=$(mktemp -d /tmp/belvor-session.XXXXXX)
+  trap session_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+# session_track PID: stop this process when the session ends.
+session_track() { SESSION_PIDS+=("$1"); }
+
+# session_untrack PID: it ended by itself (or was waited for).
+session_untrack() {
+  local keep=() p
+  for p in "${SESSION_PIDS[@]}"; do [ "$p" = "$1" ] || keep+=("$p"); done
+  SESSION_PIDS=("${keep[@]}")
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_for() {
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "timed out after ${limit}s waiting for: $*" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# start_display: an Xvfb on a free display number; exports DISPLAY.
+start_display() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$SESSION_TMP/xvfb.log" 2>&1 &
+  session_track $!
+  export DISPLAY=":$n"
+  wait_for 20 xdpyinfo
+}
+
+# start_tray_host: trayer as the notification area, docked at the top right.
+start_tray_host() {
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --transparent false --tint 0x606060 >"$SESSION_TMP/trayer.log" 2>&1 &
+  session_track $!
+  wait_for 20 xdotool search --onlyvisible --class trayer
+}
+
+# window_of_pid PID NAME: the id of a visible window of that process whose
+# title is NAME exactly.
+window_of_pid() {
+  local pid=$1 name=$2 wid
+  for wid in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$name" ]; then
+      echo "$wid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# wait_window PID NAME [SECONDS]: waits until that window is mapped; prints its id.
+wait_window() {
+  local pid=$1 name=$2 limit=${3:-20}
+  wait_for "$limit" window_of_pid "$pid" "$name" || return 1
+  window_of_pid "$pid" "$name"
+}
+
+# window_gone PID NAME: true when no visible window of that title is left.
+window_gone() { ! window_of_pid "$1" "$2" >/dev/null; }
+
+# window_geometry WID: sets WX, WY, WW, WH.
+window_geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+# click_at X Y [BUTTON]: moves the pointer there and clicks.
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  xdotool click "${3:-1}"
+}
+
+# screenshot FILE: the whole screen.
+screenshot() {
+  mkdir -p "$(dirname "$1")"
+  import -window root "$1"
+}

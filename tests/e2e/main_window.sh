@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The main window comes up, its menu opens from the right, and "خروج" asks
+# the exit confirmation; Enter answers Yes and the program exits with 0.
+source "$(dirname "$0")/lib.sh"
+session_init
+start_display
+start_tray_host
+fresh_workdir
+start_belvor
+
+wid=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "the main window did not appear"
+window_geometry "$wid"
+[ "$WW" -eq 406 ] || fail "client width $WW, expected 406"
+
+# The drop-down "إعداد" stands at the right end of the bar.
+click_at $((WX + WW - 20)) $((WY + 10))
+wait_for 10 bash -c "xdotool search --onlyvisible --pid $BELVOR_PID | wc -l | grep -qv '^1$'" ||
+  fail "the drop-down did not open"
+screenshot "$SHOTS/main-window-menu-open.png"
+
+# From the open drop-down the Left arrow walks the bar towards its left end:
+# "تعليمات", then "خروج", which Return chooses.
+xdotool key Left Left Return
+wait_for 10 bash -c "xdotool search --onlyvisible --pid $BELVOR_PID | wc -l | grep -qv '^1$'" ||
+  fail "the exit confirmation did not appear"
+screenshot "$SHOTS/exit-confirmation.png"
+xdotool key Return
+code=$(belvor_exit_code) || fail "belvor did not end after Enter"
+[ "$code" -eq 0 ] || fail "belvor exited with $code"
+echo "main window journey passed"

@@ -1,0 +1,52 @@
+// Ends the program from inside a nested event loop and reports, on standard
+// output, every handler that still ran. The toolkit test reads what it printed.
+#include "platform/toolkit/Form.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Program.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+class ProbeForm : public platform::Form {
+public:
+    ProbeForm() : Form(QStringLiteral("probe")) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        std::puts("close handler ran");
+        Form::closeEvent(event);
+    }
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString where = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("loop");
+    platform::forms::define(QStringLiteral("probe"), [] { return new ProbeForm; });
+    platform::forms::show(QStringLiteral("probe"));
+
+    QTimer::singleShot(0, [where] {
+        std::puts("handler started");
+        std::fflush(stdout);
+        if (where == QLatin1String("loop")) {
+            // A handler that lets events run, like the about box's scroller.
+            QTimer::singleShot(0, [] { platform::program::end(); });
+            for (int i = 0; i < 1000; ++i)
+                platform::program::doEvents();
+        } else {
+            // A nested event loop, as a modal box or a popup menu runs.
+            QEventLoop inner;
+            QTimer::singleShot(0, [] { platform::program::end(); });
+            inner.exec();
+        }
+        std::puts("handler went on after the end");
+    });
+    QTimer::singleShot(5, [] { std::puts("later handler ran"); });
+    app.exec();
+    std::puts("returned from the event loop");
+    return 3;
+}

@@ -1,0 +1,215 @@
+#include "platform/toolkit/Form.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/TextBox.h"
+#include "platform/toolkit/UiTimer.h"
+#include "tests/support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using platform::Form;
+using platform::TextBox;
+using platform::UiTimer;
+namespace forms = platform::forms;
+
+namespace {
+// A window that counts its loads and activations and holds a field and a timer.
+class CountingForm : public Form {
+public:
+    static inline int loads = 0;
+    int activations = 0;
+    TextBox* field = new TextBox(this, QStringLiteral("Text1"));
+    UiTimer* timer = new UiTimer(this, QStringLiteral("Timer1"));
+
+    CountingForm() : Form(QStringLiteral("counting")) { setBorder(Border::Fixed, QSize(200, 100)); }
+
+protected:
+    void onLoad() override { ++loads; }
+    void onActivate() override { ++activations; }
+};
+} // namespace
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { CountingForm::loads = 0; }
+
+    void changeIsNestedWhenAHandlerReplacesTheText() {
+        TextBox box;
+        QStringList seen;
+        connect(&box, &TextBox::change, &box, [&] {
+            seen << box.text();
+            if (box.text() == QLatin1String("15")) {
+                box.setText(QStringLiteral("1"));
+                seen << QStringLiteral("after replace");
+            }
+        });
+        box.setText(QStringLiteral("15"));
+        QCOMPARE(seen, (QStringList{"15", "1", "after replace"}));
+        QCOMPARE(box.text(), QStringLiteral("1"));
+    }
+
+    void keyPressCanDiscardACharacter() {
+        TextBox box;
+        QList<int> codes;
+        connect(&box, &TextBox::keyPress, &box, [&](int& code) {
+            codes << code;
+            if (code != 8 && (code < 48 || code > 57))
+                code = 0;
+        });
+        box.show();
+        QTest::keyClicks(&box, QStringLiteral("a1b2"));
+        QCOMPARE(box.text(), QStringLiteral("12"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QStringLiteral("1"));
+        QCOMPARE(codes, (QList<int>{'a', '1', 'b', '2', 8}));
+    }
+
+    void arabicCharactersArriveInTheCodePage() {
+        TextBox box;
+        int code = -1;
+        connect(&box, &TextBox::keyPress, &box, [&](int& c) { code = c; });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("م"));
+        QApplication::sendEvent(&box, &press);
+        QCOMPARE(code, 0xE3); // MEEM in Windows-1256
+        QCOMPARE(box.text(), QStringLiteral("م"));
+    }
+
+    void keyDownAndUpCarryVirtualKeysAndShift() {
+        TextBox box;
+        QList<QPair<int, int>> downs, ups;
+        // QTest presses Shift itself before the arrow; only the arrows matter here.
+        connect(&box, &TextBox::keyDown, &box, [&](int k, int s) {
+            if (k != 16)
+                downs.append({k, s});
+        });
+        connect(&box, &TextBox::keyUp, &box, [&](int k, int s) {
+            if (k != 16)
+                ups.append({k, s});
+        });
+        QTest::keyClick(&box, Qt::Key_Up);
+        QTest::keyClick(&box, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(downs, (QList<QPair<int, int>>{{38, 0}, {40, 1}}));
+        QCOMPARE(ups, downs);
+    }
+
+    void caretAndSelection() {
+        TextBox box;
+        box.setText(QStringLiteral("12"));
+        box.setSelStart(0);
+        box.setSelLength(2);
+        QCOMPARE(box.selectedText(), QStringLiteral("12"));
+        QCOMPARE(box.selStart(), 0);
+        box.setSelStart(1);
+        QCOMPARE(box.selStart(), 1);
+        QVERIFY(!box.hasSelectedText());
+        box.setSelLength(5); // clipped to the text
+        QCOMPARE(box.selectedText(), QStringLiteral("2"));
+    }
+
+    void timerFirstTickComesOneIntervalAfterEnabling() {
+        UiTimer timer;
+        QVERIFY(timer.setInterval(80));
+        QSignalSpy ticks(&timer, &UiTimer::tick);
+        QElapsedTimer clock;
+        clock.start();
+        timer.setEnabled(true);
+        QVERIFY(ticks.wait(2000));
+        QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
+        timer.setEnabled(false);
+        QVERIFY(!ticks.wait(200));
+    }
+
+    void timerRefusesIntervalsOutOfRange() {
+        UiTimer timer;
+        QVERIFY(timer.setInterval(600));
+        QVERIFY(!timer.setInterval(-1));
+        QVERIFY(!timer.setInterval(65536));
+        QCOMPARE(timer.interval(), 600);
+        QVERIFY(timer.setInterval(65535));
+    }
+
+    void windowsAreLoadedOnceAndUnloadedForGood() {
+        belvor::test::TestEnv env;
+        forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
+        auto* first = static_cast<CountingForm*>(forms::show(QStringLiteral("counting")));
+        QVERIFY(first && first->isVisible());
+        first->field->setText(QStringLiteral("07:15"));
+        first->timer->setInterval(60000);
+        first->timer->setEnabled(true);
+
+        forms::hide(QStringLiteral("counting"));
+        QCOMPARE(forms::show(QStringLiteral("counting")), first); // same window, not reloaded
+        QCOMPARE(CountingForm::loads, 1);
+        QCOMPARE(first->field->text(), QStringLiteral("07:15"));
+
+        QPointer<CountingForm> gone = first;
+        forms::unload(QStringLiteral("counting"));
+        QVERIFY(!forms::isLoaded(QStringLiteral("counting")));
+        QVERIFY(!first->timer->isEnabled()); // stopped at once, before the object goes
+        QTRY_VERIFY(gone.isNull());
+
+        auto* second = static_cast<CountingForm*>(forms::show(QStringLiteral("counting")));
+        QCOMPARE(CountingForm::loads, 2);
+        QVERIFY(second->field->text().isEmpty());
+        forms::unload(QStringLiteral("nothing loaded by this name")); // does nothing
+    }
+
+    void programEndsWithItsLastLoadedWindowNotItsLastVisibleOne() {
+        belvor::test::TestEnv env;
+        forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
+        forms::define(QStringLiteral("other"), [] { return new Form(QStringLiteral("other")); });
+        forms::show(QStringLiteral("counting"));
+        forms::show(QStringLiteral("other"));
+        forms::hide(QStringLiteral("counting"));
+        forms::find(QStringLiteral("other"))->close(); // the close box unloads
+        QVERIFY(!forms::isLoaded(QStringLiteral("other")));
+        QCOMPARE(env.lastWindowUnloads(), 0); // a hidden window keeps the program alive
+        forms::unload(QStringLiteral("counting"));
+        QCOMPARE(env.lastWindowUnloads(), 1);
+    }
+
+    void activateRunsOnFirstShow() {
+        belvor::test::TestEnv env;
+        forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
+        auto* form = static_cast<CountingForm*>(forms::show(QStringLiteral("counting")));
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(form->activations >= 1);
+    }
+
+    void messageBoxesTakeScriptedAnswers() {
+        belvor::test::TestEnv env;
+        env.answerMessageBoxes({platform::mb::No, platform::mb::Yes});
+        QCOMPARE(platform::messageBox(QStringLiteral("q"), 52, QString()), 7);
+        QCOMPARE(platform::messageBox(QStringLiteral("r"), 48), 6);
+        const auto shown = platform::messageBoxSeam::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].style, 52);
+        QCOMPARE(shown[0].title, std::optional<QString>(QString()));
+        QVERIFY(!shown[1].title.has_value());
+    }
+
+    void endFromInsideNestedLoopsExitsAtOnce_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("events processed in a handler") << "loop";
+        QTest::newRow("nested event loop") << "exec";
+    }
+
+    void endFromInsideNestedLoopsExitsAtOnce() {
+        QFETCH(QString, where);
+        QProcess probe;
+        probe.start(qEnvironmentVariable("BELVOR_BIN_DIR") + QStringLiteral("/end_probe"), {where});
+        QVERIFY(probe.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("handler started"));
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "test_toolkit.moc"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+
+namespace belvor::test {
+
+// Puts the program's seams into recording mode for one test: ending the
+// program and closing its last window are counted instead of exiting, and
+// message boxes take scripted answers. The destructor unloads every window and
+// puts the seams back.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    int ends() const { return ends_; }
+    int lastWindowUnloads() const { return lastWindow_; }
+    void answerMessageBoxes(const QList<int>& answers);
+
+private:
+    int ends_ = 0;
+    int lastWindow_ = 0;
+};
+
+} // namespace belvor::test
