@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/kernel/SystemTime.h"
+
+#include <cstdint>
+#include <optional>
+
+class QDBusConnection;
+
+// The steps of SetLocalTime, apart so that each can be tried on its own.
+namespace platform::timeSetting {
+
+// The instant, in microseconds since 1970-01-01 00:00 UTC, at which the
+// process's time zone shows `time`; nullopt when a field is out of its range.
+// Where daylight saving makes a local time ambiguous (the hour the clocks go
+// back) the earlier instant is meant; a local time that does not exist (the
+// hour the clocks go forward) is read with the offset in force before the
+// change, so 02:30 there becomes 03:30 of the new offset.
+std::optional<std::int64_t> utcMicroseconds(const SYSTEMTIME& time);
+
+enum class Outcome {
+    Set,         // the clock was set
+    Refused,     // the service answered no (no right, synchronisation on, ...)
+    Unavailable, // no bus, or the time service is not there
+};
+
+// Asks the system's time service on `bus` to set the clock, allowing it to ask
+// the user for an administrator's password.
+Outcome setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc);
+
+// Sets the clock directly; true when the kernel took it.
+bool setThroughClock(std::int64_t usecUtc);
+
+} // namespace platform::timeSetting
