@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::access {
+
+// What importIfAccess() did.
+struct ImportOutcome {
+    enum Kind {
+        NotAccess, // nothing was done: missing, SQLite already, or something else
+        Imported,  // the store is SQLite now; the Access file is kept as backupPath
+        Failed,    // the Access file could not be carried over and is untouched
+    };
+    Kind kind = NotAccess;
+    QString message;    // for the one message box the caller shows (Imported, Failed)
+    QString backupPath; // Imported: where the Access file now is
+};
+
+// Carries a schedule store kept in Access format (Jet 3 or Jet 4) over to
+// SQLite, in place. Call it once before the store is opened. When the file at
+// storePath begins with the Jet signature, its tables "db_5_minot" and
+// "db_no_5" are read, every row with the texts exactly as stored, and written
+// to a new SQLite store beside it in one transaction; then the Access file is
+// renamed to "<name>.access-backup" (or "-2", "-3", ... when that is taken,
+// never replacing a file) and the new store takes its name. Any other file,
+// or none, is left alone; so a second call does nothing.
+//
+// The Access file is read by belvor-access-convert, a helper beside the
+// program, in a process of its own: a damaged file can make the reader crash
+// or hang, and must not take the program with it. The Access file is never
+// opened for writing; on failure it stays byte for byte as it was and no
+// temporary file is left behind. Blocks for as long as the reading takes
+// (milliseconds for a school's store, at most kConvertTimeoutMs).
+ImportOutcome importIfAccess(const QString& storePath);
+
+inline constexpr int kConvertTimeoutMs = 15000;
+
+// The file name of the helper, looked for beside the program and in
+// ../lib/belvor from there.
+inline constexpr char kConverterName[] = "belvor-access-convert";
+
+} // namespace platform::access

@@ -1,0 +1,284 @@
+#include "platform/access/AccessImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::access::importIfAccess;
+using platform::access::ImportOutcome;
+
+namespace {
+
+const QString kStore = QStringLiteral("db_taim.mdb");
+const QString kBackup = QStringLiteral("db_taim.mdb.access-backup");
+
+// Every time the full fixture holds, each table's columns "1" upwards.
+QStringList fixtureTimes(int first, int step, int count) {
+    QStringList times;
+    for (int i = 0; i < count; ++i) {
+        const int minutes = first + i * step;
+        times << QStringLiteral("%1:%2")
+                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    return times;
+}
+const QStringList kWithFive = fixtureTimes(7 * 60 + 15, 45, 16);
+const QStringList kWithoutFive = fixtureTimes(7 * 60, 50, 10);
+
+QString fixturePath(const QString& name) {
+    return qEnvironmentVariable("BELVOR_TEST_SOURCE_DIR") + QStringLiteral("/../shared/fixtures/access/") +
+           name;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray utf16(const char* latin1) {
+    const QString text = QString::fromLatin1(latin1);
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The bytes with the one place that holds `from` changed to `to`, as a
+// damaged or hand-edited store would have it.
+QByteArray patched(QByteArray bytes, const QByteArray& from, const QByteArray& to) {
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0 || bytes.indexOf(from, at + 1) >= 0 || from.size() != to.size())
+        return {};
+    return bytes.replace(at, to.size(), to);
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+QByteArray jetSignature() {
+    return QByteArray("\x00\x01\x00\x00Standard Jet DB", 19);
+}
+
+// The rows of one table of the SQLite store at `path`, every value as text.
+QList<QStringList> sqliteRows(const QString& path, const QString& table, int columns) {
+    QList<QStringList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
+                QStringList names;
+                for (int c = 0; c < query.record().count(); ++c)
+                    names << query.record().fieldName(c);
+                rows << names;
+                while (query.next()) {
+                    QStringList row;
+                    for (int c = 0; c < columns; ++c)
+                        row << query.value(c).toString();
+                    rows << row;
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return rows;
+}
+
+QStringList columnNames(int count) {
+    QStringList names;
+    for (int c = 1; c <= count; ++c)
+        names << QString::number(c);
+    return names;
+}
+
+} // namespace
+
+class TestAccessImport : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString store() const { return dir_.filePath(kStore); }
+    QStringList files() const {
+        return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+private slots:
+    void init() {
+        if (!QFile::exists(fixturePath(kStore)))
+            QSKIP("the Access fixtures are not beside the project");
+        for (const QString& name : files())
+            QVERIFY(QFile::remove(dir_.filePath(name)));
+    }
+
+    void importsAccessStore_data() {
+        QTest::addColumn<QByteArray>("access");
+        QTest::addColumn<QStringList>("withFive");
+        QTest::addColumn<QStringList>("withoutFive");
+        const QByteArray full = readAll(fixturePath(kStore));
+        QStringList shifted = kWithFive;
+        shifted[0] = QStringLiteral("7:15 ");
+        QTest::newRow("full fixture") << full << kWithFive << kWithoutFive;
+        // Access matches table names without regard to case, and so does the import.
+        QTest::newRow("table name in capitals")
+            << patched(full, utf16("db_no_5"), utf16("DB_NO_5")) << kWithFive << kWithoutFive;
+        // Times are texts: carried as stored, never reshaped.
+        QTest::newRow("time not in hh:mm") << patched(full,
+                                                      QByteArray("\xff\xfe"
+                                                                 "07:15"),
+                                                      QByteArray("\xff\xfe"
+                                                                 "7:15 "))
+                                           << shifted << kWithoutFive;
+    }
+    void importsAccessStore() {
+        QFETCH(QByteArray, access);
+        QFETCH(QStringList, withFive);
+        QFETCH(QStringList, withoutFive);
+        QVERIFY(!access.isEmpty());
+        writeAll(store(), access);
+        QFile::setPermissions(store(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+        const ImportOutcome outcome = importIfAccess(store());
+
+        QCOMPARE(outcome.kind, ImportOutcome::Imported);
+        QCOMPARE(outcome.backupPath, dir_.filePath(kBackup));
+        QVERIFY2(outcome.message.contains(kBackup), qPrintable(outcome.message));
+        QCOMPARE(readAll(outcome.backupPath), access);
+        QVERIFY(readAll(store()).startsWith("SQLite format 3"));
+        QCOMPARE(files(), QStringList({kStore, kBackup}));
+        QCOMPARE(QFile::permissions(store()), QFile::permissions(outcome.backupPath));
+        QCOMPARE(sqliteRows(store(), QStringLiteral("db_5_minot"), 16),
+                 QList<QStringList>({columnNames(16), withFive}));
+        QCOMPARE(sqliteRows(store(), QStringLiteral("db_no_5"), 10),
+                 QList<QStringList>({columnNames(10), withoutFive}));
+    }
+
+    void damagedStoreIsLeftAlone_data() {
+        QTest::addColumn<QByteArray>("access");
+        QTest::addColumn<QString>("named"); // what the message must name
+        const QByteArray full = readAll(fixturePath(kStore));
+        QTest::newRow("tables without rows")
+            << readAll(fixturePath(QStringLiteral("db_taim_empty.mdb"))) << QStringLiteral("db_5_minot");
+        QTest::newRow("missing table")
+            << patched(full, utf16("db_no_5"), utf16("db_no_6")) << QStringLiteral("db_no_5");
+        QTest::newRow("missing column")
+            << patched(full, QByteArray("\x04\x00", 2) + utf16("16"), QByteArray("\x04\x00", 2) + utf16("19"))
+            << QStringLiteral("العمود 16");
+        const QString damaged = QStringLiteral("تالف");
+        QTest::newRow("signature only") << jetSignature() << damaged;
+        QTest::newRow("first page only") << full.left(4096) << damaged;
+        QTest::newRow("cut inside a page") << full.left(10000) << damaged;
+        QTest::newRow("cut before the tables") << full.left(24 * 4096) << damaged;
+        QTest::newRow("random bytes after the signature")
+            << jetSignature() + randomBytes(128 * 1024, 9) << damaged;
+        // One byte, found by fuzzing, that makes libmdb dereference a null
+        // pointer while it lists the tables: the row of the table list's
+        // usage map.
+        QByteArray crashing = full;
+        crashing[2 * 4096 + 55] = '\x7f';
+        QTest::newRow("byte that crashes the reader") << crashing << damaged;
+        QTest::newRow("random pages after the first")
+            << full.left(4096) + randomBytes(31 * 4096, 11) << damaged;
+    }
+    void damagedStoreIsLeftAlone() {
+        QFETCH(QByteArray, access);
+        QFETCH(QString, named);
+        QVERIFY(!access.isEmpty());
+        writeAll(store(), access);
+
+        const ImportOutcome outcome = importIfAccess(store());
+
+        QCOMPARE(outcome.kind, ImportOutcome::Failed);
+        QVERIFY2(outcome.message.contains(named), qPrintable(outcome.message));
+        QVERIFY(outcome.message.contains(kStore));
+        QCOMPARE(readAll(store()), access);
+        QCOMPARE(files(), QStringList({kStore}));
+    }
+
+    void otherFilesAreNotAccess_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+        QByteArray sqlite = QByteArray("SQLite format 3\0", 16) + randomBytes(4080, 3);
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("sqlite") << sqlite << true;
+        QTest::newRow("random bytes") << randomBytes(64 * 1024, 5) << true;
+        QTest::newRow("signature cut short") << jetSignature().left(18) << true;
+        QTest::newRow("newer Access format")
+            << QByteArray("\x00\x01\x00\x00Standard ACE DB", 19) + randomBytes(4077, 7) << true;
+    }
+    void otherFilesAreNotAccess() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        if (exists)
+            writeAll(store(), bytes);
+
+        const ImportOutcome outcome = importIfAccess(store());
+
+        QCOMPARE(outcome.kind, ImportOutcome::NotAccess);
+        QVERIFY(outcome.message.isEmpty());
+        QCOMPARE(QFile::exists(store()), exists);
+        QCOMPARE(readAll(store()), bytes);
+        QCOMPARE(files().size(), exists ? 1 : 0);
+    }
+
+    void earlierBackupsAreKept() {
+        const QByteArray access = readAll(fixturePath(kStore));
+        writeAll(store(), access);
+        const QString second = kBackup + QStringLiteral("-2");
+        writeAll(dir_.filePath(kBackup), "first backup");
+        writeAll(dir_.filePath(second), "second backup");
+
+        const ImportOutcome outcome = importIfAccess(store());
+
+        QCOMPARE(outcome.kind, ImportOutcome::Imported);
+        QCOMPARE(outcome.backupPath, dir_.filePath(kBackup + QStringLiteral("-3")));
+        QVERIFY2(outcome.message.contains(kBackup + QStringLiteral("-3")), qPrintable(outcome.message));
+        QCOMPARE(readAll(outcome.backupPath), access);
+        QCOMPARE(readAll(dir_.filePath(kBackup)), QByteArray("first backup"));
+        QCOMPARE(readAll(dir_.filePath(second)), QByteArray("second backup"));
+    }
+
+    void secondImportDoesNothing() {
+        writeAll(store(), readAll(fixturePath(kStore)));
+        QCOMPARE(importIfAccess(store()).kind, ImportOutcome::Imported);
+        const QByteArray converted = readAll(store());
+
+        const ImportOutcome again = importIfAccess(store());
+
+        QCOMPARE(again.kind, ImportOutcome::NotAccess);
+        QCOMPARE(readAll(store()), converted);
+        QCOMPARE(files(), QStringList({kStore, kBackup}));
+    }
+
+    void relativeStoreNameIsFoundInTheWorkingFolder() {
+        writeAll(store(), readAll(fixturePath(kStore)));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+
+        const ImportOutcome outcome = importIfAccess(kStore);
+
+        QDir::setCurrent(before);
+        QCOMPARE(outcome.kind, ImportOutcome::Imported);
+        QCOMPARE(files(), QStringList({kStore, kBackup}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccessImport)
+#include "test_access_import.moc"
