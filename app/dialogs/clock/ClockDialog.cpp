@@ -59,6 +59,8 @@ ClockDialog::ClockDialog()
       command2_(button(this, "Command2", {200, 152, 73, 25}, QStringLiteral("إغلاق"))) {
     setWindowTitle(QStringLiteral("تعديل الوقت داخل الجهاز"));
     setBorder(Border::Fixed, kClientSize);
+    // The designer's font for the window, which the captions and buttons take.
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     for (const LabelDesign& design : kLabels) {
         auto* label = new QLabel(QString::fromUtf16(design.text), this);
