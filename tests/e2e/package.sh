@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Debian package as a school puts it on its computer: built with cpack,
+# installed with apt, started from the desktop entry's command by a new user
+# account under Xvfb with trayer, armed with Run so that the icon stands in
+# the notification area; then the package is purged and the account deleted,
+# and nothing of the package is left but that user's own folder.
+# Needs root (apt, useradd); it never leaves the package installed.
+source "$(dirname "$0")/lib.sh"
+
+PKG=belvor
+PKG_USER="belvor-e2e-$$"
+INSTALLED=0
+USER_MADE=0
+RUNTIME_DIR=""
+
+[ "$(id -u)" -eq 0 ] || fail "the package journey installs a package and adds a user account: run it as root"
+if dpkg-query -W -f='${Status}' "$PKG" 2>/dev/null | grep -q 'installed'; then
+  fail "$PKG is installed on this machine already; this journey installs and purges its own copy (apt-get purge $PKG)"
+fi
+
+# Processes of the test account are all this journey's (belvor, and whatever
+# it started: a session bus or a sound server), so they go by their ids.
+stop_user_processes() {
+  local pid
+  for pid in $(pgrep -u "$PKG_USER" 2>/dev/null); do kill -TERM "$pid" 2>/dev/null || true; done
+  wait_for 10 bash -c "! pgrep -u '$PKG_USER'" 2>/dev/null ||
+    for pid in $(pgrep -u "$PKG_USER" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null || true; done
+}
+
+package_cleanup() {
+  local status=$?
+  set +e
+  if [ "$USER_MADE" = 1 ]; then stop_user_processes; fi
+  if [ "$INSTALLED" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG" >/dev/null 2>&1 ||
+      echo "package journey: could not purge $PKG; remove it with apt-get purge $PKG" >&2
+  fi
+  if [ "$USER_MADE" = 1 ]; then userdel --remove "$PKG_USER" 2>/dev/null; fi
+  [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
+  session_cleanup
+  exit "$status"
+}
+
+# What of the package can be seen on the machine, outside home folders.
+package_traces() {
+  find /usr /etc /var /opt -xdev \( -iname '*belvor*' -o -iname '*wickle*' \) -print 2>/dev/null | sort
+}
+
+session_init
+trap package_cleanup EXIT
+
+# 1. Build the package from the build folder.
+package_traces >"$SESSION_TMP/traces-before"
+cpack -G DEB --config "$BELVOR_BUILD_DIR/CPackConfig.cmake" -B "$SESSION_TMP/pkg" >"$SESSION_TMP/cpack.log" 2>&1 ||
+  { cat "$SESSION_TMP/cpack.log" >&2; fail "cpack could not build the package"; }
+deb=$(ls "$SESSION_TMP"/pkg/${PKG}_*.deb)
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$SESSION_TMP/contents"
+shipped_files=(/usr/bin/belvor /usr/lib/belvor/belvor /usr/lib/belvor/libbelvorplatform.so
+  /usr/lib/belvor/belvor-access-convert /usr/lib/belvor/libwickle.so /usr/lib/belvor/belvor-regsvr
+  /usr/share/belvor/workdir/db_taim.mdb /usr/share/belvor/workdir/Ring.wav /usr/share/belvor/workdir/Athan.wav /usr/share/belvor/components.ini
+  /usr/share/applications/belvor.desktop /usr/share/icons/hicolor/48x48/apps/belvor.png)
+for f in "${shipped_files[@]}"; do
+  grep -qx "$f" "$SESSION_TMP/contents" || fail "the package lacks $f"
+done
+
+# 2. Install it with apt, as a school would.
+INSTALLED=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 \
+  "$deb" >"$SESSION_TMP/apt.log" 2>&1 || { cat "$SESSION_TMP/apt.log" >&2; fail "apt could not install $deb"; }
+desktop-file-validate /usr/share/applications/belvor.desktop || fail "the installed desktop entry is not valid"
+grep -q '^Name=بيلفور$' /usr/share/applications/belvor.desktop || fail "the desktop entry has not the Arabic name"
+# Wickle is registered for every user of the machine, where belvor looks after
+# the user's own registry: belvor/components.ini in the XDG data folders.
+grep -qx 'Library=/usr/lib/belvor/libwickle.so' /usr/share/belvor/components.ini ||
+  fail "Wickle is not registered machine-wide (/usr/share/belvor/components.ini)"
+
+# 3. A new user account, started as the applications menu starts the program.
+useradd --create-home --shell /bin/sh --user-group "$PKG_USER"
+USER_MADE=1
+home=$(getent passwd "$PKG_USER" | cut -d: -f6)
+RUNTIME_DIR=$(mktemp -d /tmp/belvor-e2e-runtime.XXXXXX)
+chown "$PKG_USER:" "$RUNTIME_DIR"
+chmod 700 "$RUNTIME_DIR"
+start_display
+start_tray_host
+
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/belvor.desktop | head -n 1 | sed 's/ *%[fFuUdDnNickvm]//g')
+[ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
+setpriv --reuid="$PKG_USER" --regid="$PKG_USER" --init-groups \
+  env -i HOME="$home" USER="$PKG_USER" LOGNAME="$PKG_USER" SHELL=/bin/sh LANG=C.UTF-8 \
+  PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$RUNTIME_DIR" \
+  sh -c "cd \"\$HOME\" && exec $exec_line" >"$SESSION_TMP/belvor.log" 2>&1 &
+BELVOR_PID=$!
+session_track "$BELVOR_PID"
+
+wid=$(wait_window "$BELVOR_PID" "$MAIN_TITLE" 30) || fail "the main window did not appear for the new user"
+screenshot "$SHOTS/package-main-window.png"
+work="$home/.local/share/belvor"
+[ "$(readlink "/proc/$BELVOR_PID/cwd")" = "$work" ] || fail "belvor does not run in $work"
+for f in db_taim.mdb Ring.wav Athan.wav; do
+  cmp -s "/usr/share/belvor/workdir/$f" "$work/$f" || fail "$work/$f is not the shipped copy"
+  [ "$(stat -c %U "$work/$f")" = "$PKG_USER" ] || fail "$work/$f does not belong to the user"
+done
+
+# 4. Run: the main window goes, the icon stands in the notification area.
+source "$BELVOR_SOURCE_DIR/bench/idle/drive.sh"
+if has_run "$BELVOR_SOURCE_DIR"; then
+  arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+  screenshot "$SHOTS/package-after-run.png"
+else
+  echo "package journey: the schedule window has no Run yet; arming is left out"
+fi
+
+kill -TERM "$BELVOR_PID"
+wait_for 20 bash -c "! kill -0 $BELVOR_PID" || fail "belvor did not end on TERM"
+wait "$BELVOR_PID" 2>/dev/null || true
+session_untrack "$BELVOR_PID"
+stop_user_processes
+
+# 5. Purge: nothing of the package is left but the user's own folder.
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG" >"$SESSION_TMP/purge.log" 2>&1 ||
+  { cat "$SESSION_TMP/purge.log" >&2; fail "apt could not purge $PKG"; }
+INSTALLED=0
+package_traces >"$SESSION_TMP/traces-after"
+diff "$SESSION_TMP/traces-before" "$SESSION_TMP/traces-after" >&2 ||
+  fail "the purge left files of the package behind (above, > lines)"
+if dpkg-query -W -f='${Status}' "$PKG" 2>/dev/null | grep -q 'installed\|config-files'; then
+  fail "dpkg still knows $PKG after the purge"
+fi
+for f in db_taim.mdb Ring.wav Athan.wav; do
+  [ -f "$work/$f" ] || fail "the purge took the user's own $work/$f"
+done
+
+userdel --remove "$PKG_USER"
+USER_MADE=0
+[ ! -e "$home" ] || fail "the user's home $home is still there after deleting the account"
+echo "package journey passed"
