@@ -40,6 +40,8 @@ centre_x=$((WX + WW / 2 - WIDTH / 2)) centre_y=$((WY + WH / 2 - HEIGHT / 2))
 [ "${centre_x#-}" -le 1 ] && [ "${centre_y#-}" -le 1 ] || fail "the dialog is not centred: $WX,$WY"
 DX=$WX DY=$WY
 
+wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus)\" = $dialog ]" || fail "the dialog did not take the keyboard"
+
 # The hour field has the focus with its value selected: 7 replaces it. Tab
 # selects the minute, 4 and 5 replace it, Tab goes to the marker and Down
 # makes it evening. The time shown is then 19:45.
