@@ -35,7 +35,7 @@ package_cleanup() {
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG" >/dev/null 2>&1 ||
       echo "package journey: could not purge $PKG; remove it with apt-get purge $PKG" >&2
   fi
-  if [ "$USER_MADE" = 1 ]; then userdel --remove "$PKG_USER" 2>/dev/null; fi
+  if [ "$USER_MADE" = 1 ]; then userdel --remove "$PKG_USER" >/dev/null 2>&1; fi
   [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
   session_cleanup
   exit "$status"
@@ -131,7 +131,7 @@ for f in db_taim.mdb Ring.wav Athan.wav; do
   [ -f "$work/$f" ] || fail "the purge took the user's own $work/$f"
 done
 
-userdel --remove "$PKG_USER"
+userdel --remove "$PKG_USER" 2>/dev/null || fail "userdel could not delete the account"
 USER_MADE=0
 [ ! -e "$home" ] || fail "the user's home $home is still there after deleting the account"
 echo "package journey passed"

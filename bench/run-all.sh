@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Reproduces belvor's figures in one run and prints them as a table:
+#   start-up   launch to main window mapped, belvor against a bare Qt tray
+#              program (bench/startup, medians of 15 launches each)
+#   idle       CPU and resident memory after Run with both timetables armed,
+#              belvor against the bare tray program beside it (bench/idle, 10 min)
+#   onset      the bell's onset from the tick (bench/onset)
+#   about box  the about box's CPU while it scrolls (bench/about)
+#
+#   bench/run-all.sh [--idle SECONDS] [--runs N] [BUILD_DIR]
+# Without BUILD_DIR it installs what is needed and builds into build-bench/
+# (RelWithDebInfo, no tests). --idle 60 --runs 5 make a short trial run.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+idle=600 runs=15 build=""
+while [ $# -gt 0 ]; do
+  case $1 in
+  --idle) idle=$2; shift 2 ;;
+  --runs) runs=$2; shift 2 ;;
+  -*) echo "usage: bench/run-all.sh [--idle SECONDS] [--runs N] [BUILD_DIR]" >&2; exit 2 ;;
+  *) build=$1; shift ;;
+  esac
+done
+if [ -z "$build" ]; then
+  "$root/scripts/install-deps.sh" test
+  build=$root/build-bench
+  "$root/scripts/build.sh" "$build" -DBELVOR_TESTS=OFF
+fi
+
+BENCH_OUT=$(mktemp /tmp/belvor-bench.XXXXXX)
+export BENCH_OUT
+trap 'rm -f "$BENCH_OUT"' EXIT
+echo "== start-up"
+"$root/bench/startup/run.sh" "$build" "$runs"
+echo "== idle"
+"$root/bench/idle/run.sh" "$build" "$idle"
+for other in onset about; do
+  if [ -x "$root/bench/$other/run.sh" ]; then
+    echo "== $other"
+    "$root/bench/$other/run.sh" "$build"
+  else
+    echo "== $other: bench/$other/run.sh is not there"
+  fi
+done
+
+# The figures, from the key=value lines the benchmarks left.
+value() { sed -n "s/^$1=//p" "$BENCH_OUT" | tail -n 1; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+echo
+echo "== summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%MZ))"
+echo "| figure | belvor | bare Qt tray program | ratio | target |"
+echo "|---|---|---|---|---|"
+echo "| start-up, launch to main window mapped (median of $(value startup_runs)) | $(value startup_belvor_ms) ms | $(value startup_bare_ms) ms | $(value startup_ratio)× | within 2× |"
+echo "| idle CPU, $(value idle_state) (median over $(value idle_seconds) s) | $(value idle_cpu_belvor)% | $(value idle_cpu_bare)% | | under 0.1% of one core |"
+echo "| idle resident memory (median) | $(mib "$(value idle_rss_belvor_kb)") | $(mib "$(value idle_rss_bare_kb)") | $(value idle_rss_ratio)× | within 1.5× |"
