@@ -30,19 +30,25 @@ fi
 
 BENCH_OUT=$(mktemp /tmp/belvor-bench.XXXXXX)
 export BENCH_OUT
-trap 'rm -f "$BENCH_OUT"' EXIT
+trap 'rm -f "$BENCH_OUT" "$BENCH_OUT.about"' EXIT
 echo "== start-up"
 "$root/bench/startup/run.sh" "$build" "$runs"
 echo "== idle"
 "$root/bench/idle/run.sh" "$build" "$idle"
-for other in onset about; do
-  if [ -x "$root/bench/$other/run.sh" ]; then
-    echo "== $other"
-    "$root/bench/$other/run.sh" "$build"
-  else
-    echo "== $other: bench/$other/run.sh is not there"
-  fi
-done
+echo "== onset"
+if [ -x "$root/bench/onset/run.sh" ]; then
+  "$root/bench/onset/run.sh" "$build"
+else
+  echo "bench/onset/run.sh is not there"
+fi
+echo "== about box"
+if [ -x "$build/bin/bench_about" ]; then
+  env -u DISPLAY QT_QPA_PLATFORM=offscreen "$build/bin/bench_about" 30 | tee "$BENCH_OUT.about"
+  awk '$1 == "waiting" { print "about_cpu=" $3; print "about_frame_ms=" $13 }
+       $1 == "spinning" { print "about_cpu_spinning=" $3 }' "$BENCH_OUT.about" >>"$BENCH_OUT"
+else
+  echo "$build/bin/bench_about is not built"
+fi
 
 # The figures, from the key=value lines the benchmarks left.
 value() { sed -n "s/^$1=//p" "$BENCH_OUT" | tail -n 1; }
@@ -54,3 +60,5 @@ echo "|---|---|---|---|---|"
 echo "| start-up, launch to main window mapped (median of $(value startup_runs)) | $(value startup_belvor_ms) ms | $(value startup_bare_ms) ms | $(value startup_ratio)× | within 2× |"
 echo "| idle CPU, $(value idle_state) (median over $(value idle_seconds) s) | $(value idle_cpu_belvor)% | $(value idle_cpu_bare)% | | under 0.1% of one core |"
 echo "| idle resident memory (median) | $(mib "$(value idle_rss_belvor_kb)") | $(mib "$(value idle_rss_bare_kb)") | $(value idle_rss_ratio)× | within 1.5× |"
+echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
+echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"
