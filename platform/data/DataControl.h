@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/data/StoreTable.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace platform {
+
+// The data control: binds text fields to the columns of one table of a store
+// file and shows itself as a bar with its caption between first / previous
+// and next / last buttons. It shows one row at a time, the first after
+// opening; every change of a bound field's text goes to that row at once, so
+// no way out of the program loses what was typed. The file is shared: another
+// copy of the program may write to it, and refresh() shows what it wrote.
+// When the store cannot be used, the bar says so (in full in its tooltip),
+// the fields stay empty and nothing is written.
+class DataControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataControl(QWidget* parent = nullptr, const QString& name = {});
+    ~DataControl() override;
+
+    // The store file, relative to the working folder at the time of opening.
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+    QString databaseName() const { return databaseName_; }
+    // The table whose rows the control shows.
+    void setRecordSource(const QString& table) { recordSource_ = table; }
+    QString recordSource() const { return recordSource_; }
+    void setCaption(const QString& caption);
+    QString caption() const { return caption_; }
+
+    // Ties `field` to `column` of the table; bind before opening.
+    void bind(QLineEdit* field, const QString& column);
+
+    // Opens the file and the table and shows the first row.
+    data::Status open();
+    // Re-reads the table and shows the current row again (the first, if the
+    // current one is gone); opens the store if it is not open yet.
+    data::Status refresh();
+    // Closes the store; the fields keep their texts.
+    void close();
+    bool isOpen() const { return table_.isOpen(); }
+    // The outcome of the last open, refresh or write.
+    data::Status status() const { return status_; }
+
+    int recordCount() const { return static_cast<int>(table_.rows().size()); }
+    // The position of the shown row, from 0; -1 when none is shown.
+    int currentIndex() const { return current_; }
+    void moveFirst() { moveTo(0); }
+    void movePrevious() { moveTo(current_ - 1); }
+    void moveNext() { moveTo(current_ + 1); }
+    void moveLast() { moveTo(recordCount() - 1); }
+
+    // What the bar shows between its buttons.
+    QString barText() const;
+
+private:
+    struct Binding {
+        QPointer<QLineEdit> field;
+        QString column;
+    };
+
+    void moveTo(int index);
+    void showRow(int index);
+    void clearFields();
+    void fieldChanged(int binding);
+    void setStatus(const data::Status& status);
+    QStringList columns() const;
+
+    QString databaseName_;
+    QString recordSource_;
+    QString caption_;
+    QList<Binding> bindings_;
+    data::StoreTable table_;
+    data::Status status_;
+    int current_ = -1;
+    bool showing_ = false;
+
+    QToolButton* first_;
+    QToolButton* previous_;
+    QLabel* captionLabel_;
+    QToolButton* next_;
+    QToolButton* last_;
+};
+
+} // namespace platform

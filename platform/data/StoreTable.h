@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform::data {
+
+// What can be wrong with a store, its table or a write to it.
+enum class Problem {
+    None,
+    FileMissing,
+    NotADatabase,
+    TableMissing,
+    ColumnMissing,
+    NoRows,
+    CannotOpen,
+    WriteFailed
+};
+
+struct Status {
+    Problem problem = Problem::None;
+    // In plain words: what is wrong and where it was looked for.
+    QString message;
+    // A few words for a narrow place such as a data bar.
+    QString brief;
+
+    bool ok() const { return problem == Problem::None; }
+};
+
+// One table of a SQLite store file, opened shared and read-write. The file, a
+// table or a row is never created: a store that is not there, or not as
+// expected, is reported and left exactly as it was. Names are always quoted
+// as identifiers and values always bound, and the double-quoted-string
+// fallback is off, so a column named "11" that does not exist is an error
+// rather than the text '11'. Rows are addressed by their row id, in stored
+// order.
+class StoreTable {
+public:
+    StoreTable();
+    ~StoreTable();
+    StoreTable(const StoreTable&) = delete;
+    StoreTable& operator=(const StoreTable&) = delete;
+
+    Status open(const QString& path, const QString& table, const QStringList& columns);
+    void close();
+    bool isOpen() const { return open_; }
+
+    // Row ids in stored order, as last read.
+    const QList<qint64>& rows() const { return rows_; }
+    // Re-reads the row ids.
+    Status reload();
+    // The texts of the columns given to open(), in that order; a NULL is empty.
+    Status read(qint64 row, QStringList* values) const;
+    Status write(qint64 row, const QString& column, const QString& text);
+
+    // The name of its Qt SQL connection, for tests that look at it directly.
+    QString connectionName() const { return connectionName_; }
+
+private:
+    Status problem(Problem problem, const QString& detail = {}) const;
+    Status checkTableAndColumns();
+
+    QString connectionName_;
+    bool open_ = false;
+    QString path_;
+    QString table_;
+    QStringList columns_;
+    QList<qint64> rows_;
+};
+
+// A name written so that SQLite reads it as an identifier, whatever it holds.
+QString quoteIdentifier(const QString& name);
+
+} // namespace platform::data

@@ -1,0 +1,152 @@
+#include "platform/mci/Sounding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sndfile.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace platform::mci {
+namespace {
+
+struct Census {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+};
+
+Census& census() {
+    static Census c;
+    return c;
+}
+
+void countWorker(int delta) {
+    Census& c = census();
+    {
+        std::lock_guard lock(c.mutex);
+        c.running += delta;
+    }
+    c.changed.notify_all();
+}
+
+// The decoder's file, closed however the worker leaves.
+class SoundFile {
+public:
+    explicit SoundFile(const QByteArray& path) { file_ = sf_open(path.constData(), SFM_READ, &info_); }
+    ~SoundFile() {
+        if (file_)
+            sf_close(file_);
+    }
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr && info_.channels > 0 && info_.samplerate > 0; }
+    QString error() const { return QString::fromUtf8(sf_strerror(file_)); }
+    const SF_INFO& info() const { return info_; }
+    bool seek(qint64 frame) { return sf_seek(file_, frame, SEEK_SET) >= 0; }
+    qint64 read(float* frames, qint64 count) { return sf_readf_float(file_, frames, count); }
+
+private:
+    SF_INFO info_{};
+    SNDFILE* file_ = nullptr;
+};
+
+std::atomic<quint64> lastSerial{0};
+
+} // namespace
+
+Sounding::Sounding(qint64 fromFrame) : position_(fromFrame), serial_(++lastSerial) {}
+
+std::shared_ptr<Sounding> Sounding::start(const QString& path, qint64 fromFrame,
+                                          std::unique_ptr<SoundOutput> output, Finished finished) {
+    auto sounding = std::make_shared<Sounding>(fromFrame);
+    countWorker(+1);
+    // Detached: the worker holds its own share of the sounding, so it may
+    // outlive the player that started it.
+    std::thread([sounding, name = QFile::encodeName(path), out = std::move(output),
+                 done = std::move(finished)]() mutable {
+        sounding->run(name, std::move(out), done);
+        sounding->markFinished();
+        countWorker(-1);
+    }).detach();
+    return sounding;
+}
+
+void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, const Finished& finished) {
+    SoundingEnd end;
+    end.serial = serial_;
+    auto report = [&](Notify notify, const QString& error = {}) {
+        end.notify = notify;
+        end.error = error;
+        end.position = position_;
+        if (finished)
+            finished(end);
+    };
+
+    SoundFile file(path);
+    if (!file.isOpen())
+        return report(Notify::Failure, QStringLiteral("cannot read the sound file: ") + file.error());
+    const SF_INFO& info = file.info();
+    if (position_ >= info.frames)
+        return report(Notify::Successful);
+    if (position_ > 0 && !file.seek(position_))
+        return report(Notify::Failure, QStringLiteral("cannot seek in the sound file"));
+    if (cancelled_)
+        return report(Notify::Aborted);
+
+    QString error;
+    const QString streamName = QFileInfo(QFile::decodeName(path)).fileName();
+    if (!output || !output->open(info.samplerate, info.channels, streamName, &error))
+        return report(Notify::Failure, error);
+
+    // About 20 ms a write: small enough to notice a cancel promptly.
+    const qint64 chunk = std::max<qint64>(256, info.samplerate / 50);
+    std::vector<float> buffer(static_cast<size_t>(chunk * info.channels));
+    while (!cancelled_) {
+        const qint64 got = file.read(buffer.data(), chunk);
+        if (got <= 0)
+            break;
+        if (!output->write(buffer.data(), got, &error))
+            return report(Notify::Failure, error);
+        position_ += got;
+    }
+    if (cancelled_) {
+        output->discard();
+        return report(Notify::Aborted);
+    }
+    output->drain();
+    report(Notify::Successful);
+}
+
+void Sounding::markFinished() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    finishedChanged_.notify_all();
+}
+
+bool Sounding::isFinished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+bool Sounding::waitFinished(int ms) const {
+    std::unique_lock lock(mutex_);
+    return finishedChanged_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_; });
+}
+
+int activeSoundings() {
+    std::lock_guard lock(census().mutex);
+    return census().running;
+}
+
+bool waitForNoSoundings(int ms) {
+    Census& c = census();
+    std::unique_lock lock(c.mutex);
+    return c.changed.wait_for(lock, std::chrono::milliseconds(ms), [&c] { return c.running == 0; });
+}
+
+} // namespace platform::mci

@@ -1,0 +1,319 @@
+#include "platform/data/DataControl.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using platform::DataControl;
+using platform::data::Problem;
+
+namespace {
+
+// Makes a store file from SQL through a connection of the test's own.
+void makeStore(const QString& path, const QString& sql) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (statement.trimmed().isEmpty())
+                continue;
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + QStringLiteral(": ") + statement));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+}
+
+// What the file holds in one column of one row, read by the test itself.
+QVariant stored(const QString& path, const QString& sql) {
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            value = q.value(0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return value;
+}
+
+QByteArray fingerprint(const QString& folder) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        hash.addData(name.toUtf8());
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(f.readAll());
+    }
+    return hash.result();
+}
+
+// Types each character as a key press, Arabic letters included.
+void type(QWidget* field, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+const QString kThreeColumns = QStringLiteral("CREATE TABLE \"times\" (\"1\" TEXT, \"2\" TEXT, \"3\" TEXT)");
+
+// A data control bound to three fields, on a window of its own.
+struct Bar {
+    QWidget window;
+    DataControl* control = new DataControl(&window, QStringLiteral("Data1"));
+    QLineEdit* fields[3] = {new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window)};
+
+    explicit Bar(const QString& table = QStringLiteral("times"),
+                 const QStringList& columns = {"1", "2", "3"}) {
+        control->setCaption(QStringLiteral("Data1"));
+        control->setDatabaseName(QStringLiteral("db_taim.mdb"));
+        control->setRecordSource(table);
+        for (int i = 0; i < 3; ++i)
+            control->bind(fields[i], columns.at(i));
+    }
+    QStringList texts() const { return {fields[0]->text(), fields[1]->text(), fields[2]->text()}; }
+    QToolButton* button(const char* name) const {
+        return control->findChild<QToolButton*>(QLatin1String(name));
+    }
+};
+
+} // namespace
+
+class DataControlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QDir::setCurrent(dir_->path());
+        store_ = dir_->filePath(QStringLiteral("db_taim.mdb"));
+    }
+
+    void cleanup() {
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void opensAndShowsTheFirstRow() {
+        makeStore(store_,
+                  kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '7:15', NULL)"));
+        Bar bar;
+        const auto status = bar.control->open();
+        QVERIFY2(status.ok(), qPrintable(status.message));
+        QCOMPARE(bar.texts(), QStringList({"07:15", "7:15", ""}));
+        QCOMPARE(bar.control->currentIndex(), 0);
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+        QVERIFY(bar.button("next")->isEnabled());
+    }
+
+    // Every change of a field reaches the row at once, exactly as typed and
+    // only as a bound value.
+    void everyChangeIsWrittenAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a time") << QStringLiteral("08:05");
+        QTest::newRow("no leading zero") << QStringLiteral("8:05");
+        QTest::newRow("spaces kept") << QStringLiteral(" 08:05 ");
+        QTest::newRow("quotes and SQL") << QStringLiteral("x'); DROP TABLE \"times\"; --\"");
+        QTest::newRow("arabic") << QStringLiteral("الظهر");
+    }
+
+    void everyChangeIsWrittenAtOnce() {
+        QFETCH(QString, typed);
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        bar.fields[1]->clear();
+        for (const QChar c : typed) {
+            type(bar.fields[1], QString(c));
+            QCOMPARE(stored(store_, QStringLiteral("SELECT \"2\" FROM \"times\"")).toString(),
+                     bar.fields[1]->text());
+        }
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"2\" FROM \"times\"")).toString(), typed);
+        // An emptied field is stored as empty text, not as NULL.
+        bar.fields[0]->clear();
+        const QVariant emptied = stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\""));
+        QVERIFY(!emptied.isNull());
+        QCOMPARE(emptied.toString(), QString());
+        QCOMPARE(stored(store_, QStringLiteral("SELECT count(*) FROM \"times\"")).toInt(), 1);
+    }
+
+    // Two copies share the file: what one wrote shows in the other after
+    // Refresh, which stays on its row.
+    void refreshShowsWhatAnotherCopyWrote() {
+        makeStore(store_, kThreeColumns +
+                              QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '08:00', '08:45'); "
+                                             "INSERT INTO \"times\" VALUES ('09:00', '09:45', '10:30')"));
+        Bar first, second;
+        QVERIFY(first.control->open().ok());
+        QVERIFY(second.control->open().ok());
+        second.control->moveNext();
+        first.control->moveNext();
+        first.fields[2]->setText(QStringLiteral("10:35"));
+        QCOMPARE(second.fields[2]->text(), QStringLiteral("10:30"));
+        QVERIFY(second.control->refresh().ok());
+        QCOMPARE(second.control->currentIndex(), 1);
+        QCOMPARE(second.texts(), QStringList({"09:00", "09:45", "10:35"}));
+    }
+
+    // The bar moves between rows; the fields show the row it is on and
+    // typing goes to that row only.
+    void theBarMovesBetweenRows() {
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('a1', 'a2', 'a3'); "
+                                                         "INSERT INTO \"times\" VALUES ('b1', 'b2', 'b3')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        QCOMPARE(bar.control->recordCount(), 2);
+        QTest::mouseClick(bar.button("next"), Qt::LeftButton);
+        QCOMPARE(bar.texts(), QStringList({"b1", "b2", "b3"}));
+        QTest::mouseClick(bar.button("next"), Qt::LeftButton); // stays on the last row
+        QCOMPARE(bar.control->currentIndex(), 1);
+        bar.fields[0]->setText(QStringLiteral("B1"));
+        QTest::mouseClick(bar.button("first"), Qt::LeftButton);
+        QCOMPARE(bar.texts(), QStringList({"a1", "a2", "a3"}));
+        QTest::mouseClick(bar.button("last"), Qt::LeftButton);
+        QCOMPARE(bar.texts(), QStringList({"B1", "b2", "b3"}));
+        QTest::mouseClick(bar.button("previous"), Qt::LeftButton);
+        QCOMPARE(bar.control->currentIndex(), 0);
+        QCOMPARE(
+            stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\" ORDER BY rowid LIMIT 1")).toString(),
+            QStringLiteral("a1"));
+    }
+
+    // A store that cannot be used is reported in plain words naming the file
+    // and its folder; the bar says it too, the fields stay empty, and nothing
+    // in the folder changes, not even by typing afterwards.
+    void aStoreThatCannotBeUsedIsReportedAndLeftAlone_data() {
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("named");
+        const QStringList three{"1", "2", "3"};
+        QTest::newRow("no file") << ""
+                                 << "times" << three << int(Problem::FileMissing) << "";
+        QTest::newRow("a text file") << "text"
+                                     << "times" << three << int(Problem::NotADatabase) << "";
+        QTest::newRow("random bytes") << "random"
+                                      << "times" << three << int(Problem::NotADatabase) << "";
+        QTest::newRow("empty file") << "empty"
+                                    << "times" << three << int(Problem::TableMissing) << "times";
+        QTest::newRow("no such table")
+            << kThreeColumns << "db_no_5" << three << int(Problem::TableMissing) << "db_no_5";
+        // "11" on a table of ten columns would read as the text '11' if
+        // SQLite were left to guess.
+        QTest::newRow("no such column")
+            << kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('1','2','3')") << "times"
+            << QStringList{"1", "2", "11"} << int(Problem::ColumnMissing) << "11";
+        QTest::newRow("no rows") << kThreeColumns << "times" << three << int(Problem::NoRows) << "times";
+    }
+
+    void aStoreThatCannotBeUsedIsReportedAndLeftAlone() {
+        QFETCH(QString, recipe);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(int, problem);
+        QFETCH(QString, named);
+        if (recipe == QLatin1String("text") || recipe == QLatin1String("random") ||
+            recipe == QLatin1String("empty")) {
+            QFile f(store_);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (recipe == QLatin1String("text"))
+                f.write("07:15 08:00 08:45\n");
+            else if (recipe == QLatin1String("random"))
+                for (int i = 0; i < 4096; ++i)
+                    f.putChar(char((i * 7919 + 13) % 251));
+        } else if (!recipe.isEmpty()) {
+            makeStore(store_, recipe);
+        }
+        const QByteArray before = fingerprint(dir_->path());
+
+        Bar bar(table, columns);
+        for (QLineEdit* field : bar.fields)
+            field->setText(QStringLiteral("left over"));
+        const auto status = bar.control->open();
+        QVERIFY2(int(status.problem) == problem, qPrintable(status.message));
+        QVERIFY(status.message.contains(QStringLiteral("db_taim.mdb")));
+        QVERIFY2(status.message.contains(QDir(dir_->path()).absolutePath()), qPrintable(status.message));
+        QVERIFY(status.message.contains(named));
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + status.brief);
+        QVERIFY(!bar.button("next")->isEnabled());
+        QCOMPARE(bar.texts(), QStringList({"", "", ""}));
+
+        type(bar.fields[0], QStringLiteral("07:15"));
+        QVERIFY(!bar.control->refresh().ok());
+        bar.control->close();
+        QCOMPARE(fingerprint(dir_->path()), before);
+        QCOMPARE(QFileInfo::exists(store_), !recipe.isEmpty());
+    }
+
+    // A store put in place after a failed open is found by Refresh.
+    void refreshOpensAStoreThatCameLater() {
+        Bar bar;
+        QCOMPARE(bar.control->open().problem, Problem::FileMissing);
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        QVERIFY(bar.control->refresh().ok());
+        QCOMPARE(bar.fields[0]->text(), QStringLiteral("07:15"));
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+    }
+
+    // The connection reads a double-quoted name only as a name: one that
+    // matches no column is an error, never the text itself.
+    void doubleQuotedNamesAreNeverText() {
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        platform::data::StoreTable table;
+        QVERIFY(table.open(store_, QStringLiteral("times"), {"1"}).ok());
+        QSqlQuery q(QSqlDatabase::database(table.connectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT \"1\" FROM \"times\"")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("07:15"));
+        QVERIFY(!q.exec(QStringLiteral("SELECT \"11\" FROM \"times\"")));
+        QCOMPARE(platform::data::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    }
+
+    // A write that cannot be done shows on the bar; the field keeps its text
+    // and the next change writes it whole.
+    void aFailedWriteShowsOnTheBar() {
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        // Another copy holds the file locked for writing.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(store_);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        bar.fields[0]->setText(QStringLiteral("07:20"));
+        QCOMPARE(bar.control->status().problem, Problem::WriteFailed);
+        QVERIFY(bar.control->barText().startsWith(QStringLiteral("Data1: ")));
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        lock = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        bar.fields[0]->setText(QStringLiteral("07:25"));
+        QVERIFY(bar.control->status().ok());
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
+                 QStringLiteral("07:25"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString store_;
+};
+
+QTEST_MAIN(DataControlTest)
+#include "test_data_control.moc"
