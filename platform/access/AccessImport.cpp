@@ -13,15 +13,28 @@
 namespace platform::access {
 namespace {
 
-// Every Access file of Jet 3 and Jet 4 begins so; SQLite and anything else
-// does not.
-bool beginsWithJetSignature(const QString& path) {
-    static const QByteArray signature("\x00\x01\x00\x00Standard Jet DB", 19);
+// Every Access file of Jet 3 and Jet 4 begins with the first; SQLite files
+// with the second.
+const QByteArray kJetSignature("\x00\x01\x00\x00Standard Jet DB", 19);
+const QByteArray kSqliteSignature("SQLite format 3\0", 16);
+
+bool beginsWith(const QString& path, const QByteArray& signature) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(signature.size()) == signature;
 }
 
+struct Converter {
+    QString program; // empty: the helper beside the program
+    int timeoutMs = kConvertTimeoutMs;
+};
+Converter& converter() {
+    static Converter current;
+    return current;
+}
+
 QString converterPath() {
+    if (!converter().program.isEmpty())
+        return converter().program;
     const QString here = QCoreApplication::applicationDirPath();
     const QString name = QString::fromLatin1(kConverterName);
     for (const QString& dir : {here, here + QStringLiteral("/../lib/belvor")}) {
@@ -113,7 +126,7 @@ QString runConverter(const QString& accessPath, const QString& newStorePath) {
     process.start();
     if (!process.waitForStarted())
         return QStringLiteral("تعذر تشغيل أداة التحويل %1.").arg(QString::fromLatin1(kConverterName));
-    if (!process.waitForFinished(kConvertTimeoutMs)) {
+    if (!process.waitForFinished(converter().timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return problemText({});
@@ -123,7 +136,9 @@ QString runConverter(const QString& accessPath, const QString& newStorePath) {
         return problemText({}); // the reader crashed on the file
     switch (process.exitCode()) {
     case convert::kWritten:
-        return {};
+        if (beginsWith(newStorePath, kSqliteSignature))
+            return {};
+        return problemText({}); // said it wrote, but did not
     case convert::kWriteFailed:
         return QStringLiteral("تعذرت كتابة الملف الجديد: %1.").arg(utf8(convert::parseWriteErrorLine(said)));
     default:
@@ -133,8 +148,16 @@ QString runConverter(const QString& accessPath, const QString& newStorePath) {
 
 } // namespace
 
+void converterSeam::use(const QString& program, int timeoutMs) {
+    converter() = {program, timeoutMs};
+}
+
+void converterSeam::reset() {
+    converter() = {};
+}
+
 ImportOutcome importIfAccess(const QString& storePath) {
-    if (!beginsWithJetSignature(storePath))
+    if (!beginsWith(storePath, kJetSignature))
         return {};
 
     NewStoreFile newStore(storePath);

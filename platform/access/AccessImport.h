@@ -35,6 +35,13 @@ ImportOutcome importIfAccess(const QString& storePath);
 
 inline constexpr int kConvertTimeoutMs = 15000;
 
+// Seam for tests: run `program` in place of the helper, with its own time
+// limit, until reset().
+namespace converterSeam {
+void use(const QString& program, int timeoutMs);
+void reset();
+} // namespace converterSeam
+
 // The file name of the helper, looked for beside the program and in
 // ../lib/belvor from there.
 inline constexpr char kConverterName[] = "belvor-access-convert";

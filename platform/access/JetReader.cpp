@@ -24,6 +24,23 @@ JetRead problem(JetRead::Problem kind, std::string table = {}, std::string colum
     return read;
 }
 
+// libmdb hands out a table whose page map it could not read, and crashes
+// on it when rows are fetched.
+bool readable(const MdbTableDef* table) {
+    return table != nullptr && table->usage_map != nullptr;
+}
+
+// Whether libmdb can list the tables: it reads the list, the table on page
+// 2, without that check.
+bool tableListReadable(MdbHandle* mdb) {
+    MdbCatalogEntry list{};
+    list.mdb = mdb;
+    list.object_type = MDB_TABLE;
+    list.table_pg = 2;
+    Table table(mdb_read_table(&list));
+    return readable(table.get());
+}
+
 // The 1-based position of the column named `name`, or 0. Access compares
 // names without regard to case.
 unsigned columnNumber(const MdbTableDef& table, const std::string& name) {
@@ -45,7 +62,7 @@ JetRead readTable(MdbHandle* mdb, const ScheduleTable& wanted, TableRows& out) {
         return problem(JetRead::Problem::MissingTable, name);
     // Listed, but its definition cannot be read: the file is damaged.
     Table table(mdb_read_table(entry));
-    if (!table)
+    if (!readable(table.get()))
         return problem(JetRead::Problem::Unreadable, name);
     if (mdb_read_columns(table.get()) == nullptr)
         return problem(JetRead::Problem::Unreadable, name);
@@ -91,7 +108,7 @@ JetRead readScheduleTables(const unsigned char* data, std::size_t size) {
     Handle mdb(mdb_open_buffer(const_cast<unsigned char*>(data), size, MDB_NOFLAGS));
     if (!mdb)
         return problem(JetRead::Problem::Unreadable);
-    if (mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
+    if (!tableListReadable(mdb.get()) || mdb_read_catalog(mdb.get(), MDB_TABLE) == nullptr)
         return problem(JetRead::Problem::Unreadable);
 
     JetRead read;

@@ -187,9 +187,8 @@ private slots:
         QTest::newRow("cut before the tables") << full.left(24 * 4096) << damaged;
         QTest::newRow("random bytes after the signature")
             << jetSignature() + randomBytes(128 * 1024, 9) << damaged;
-        // One byte, found by fuzzing, that makes libmdb dereference a null
-        // pointer while it lists the tables: the row of the table list's
-        // usage map.
+        // One byte, found by fuzzing, that leaves the table list without a
+        // readable page map; libmdb dereferences a null pointer on it.
         QByteArray crashing = full;
         crashing[2 * 4096 + 55] = '\x7f';
         QTest::newRow("byte that crashes the reader") << crashing << damaged;
@@ -207,6 +206,33 @@ private slots:
         QCOMPARE(outcome.kind, ImportOutcome::Failed);
         QVERIFY2(outcome.message.contains(named), qPrintable(outcome.message));
         QVERIFY(outcome.message.contains(kStore));
+        QCOMPARE(readAll(store()), access);
+        QCOMPARE(files(), QStringList({kStore}));
+    }
+
+    // However the reading process fails, the Access file stays as it was and
+    // nothing it wrote is left behind.
+    void misbehavingReaderLeavesStoreAlone_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("crashes") << QByteArray("crash");
+        QTest::newRow("hangs") << QByteArray("hang");
+        QTest::newRow("says nonsense") << QByteArray("nonsense");
+        QTest::newRow("claims success without writing") << QByteArray("idle");
+    }
+    void misbehavingReaderLeavesStoreAlone() {
+        QFETCH(QByteArray, mode);
+        const QByteArray access = readAll(fixturePath(kStore));
+        writeAll(store(), access);
+        qputenv("BELVOR_FAKE_CONVERTER", mode);
+        platform::access::converterSeam::use(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/fake_access_converter"), 300);
+
+        const ImportOutcome outcome = importIfAccess(store());
+
+        platform::access::converterSeam::reset();
+        qunsetenv("BELVOR_FAKE_CONVERTER");
+        QCOMPARE(outcome.kind, ImportOutcome::Failed);
+        QVERIFY2(outcome.message.contains(QStringLiteral("تالف")), qPrintable(outcome.message));
         QCOMPARE(readAll(store()), access);
         QCOMPARE(files(), QStringList({kStore}));
     }
