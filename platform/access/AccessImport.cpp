@@ -35,14 +35,9 @@ Converter& converter() {
 QString converterPath() {
     if (!converter().program.isEmpty())
         return converter().program;
-    const QString here = QCoreApplication::applicationDirPath();
-    const QString name = QString::fromLatin1(kConverterName);
-    for (const QString& dir : {here, here + QStringLiteral("/../lib/belvor")}) {
-        const QFileInfo candidate(QDir(dir).filePath(name));
-        if (candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
-    return {};
+    const QFileInfo beside(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kConverterName)));
+    return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
 }
 
 QString utf8(const std::string& text) {

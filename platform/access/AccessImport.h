@@ -42,8 +42,7 @@ void use(const QString& program, int timeoutMs);
 void reset();
 } // namespace converterSeam
 
-// The file name of the helper, looked for beside the program and in
-// ../lib/belvor from there.
+// The file name of the helper, looked for beside the program.
 inline constexpr char kConverterName[] = "belvor-access-convert";
 
 } // namespace platform::access

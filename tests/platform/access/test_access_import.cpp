@@ -120,9 +120,12 @@ private:
     }
 
 private slots:
-    void init() {
+    void initTestCase() {
         if (!QFile::exists(fixturePath(kStore)))
             QSKIP("the Access fixtures are not beside the project");
+    }
+
+    void init() {
         for (const QString& name : files())
             QVERIFY(QFile::remove(dir_.filePath(name)));
     }
