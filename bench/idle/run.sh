@@ -5,7 +5,8 @@
 # belvor is driven as a user would: the schedule window's Run, once for each
 # timetable. Where the schedule window has no Run yet, belvor idles on its
 # main window instead, against bench_bare --window; the output says which.
-# The store's times are set 12 hours ahead, so no bell sounds while measuring.
+# The store's times are set 12 hours ahead, so no bell sounds while measuring;
+# a private PulseAudio with a null sink stands in for the desktop's sound server.
 #   bench/idle/run.sh BUILD_DIR [SECONDS]     (default 600; shorter for a trial)
 # CPU is read in nanoseconds from every thread's schedstat over windows of a
 # tenth of the run (at least 10 s) and summed over the whole run from
@@ -17,6 +18,10 @@ source "$(dirname "$0")/drive.sh"
 bench_init idle "$@"
 seconds=${2:-600}
 command -v sqlite3 >/dev/null || { echo "idle: sqlite3 is missing (scripts/install-deps.sh test)" >&2; exit 1; }
+# A sound server as on any desktop, private to this run, so that whatever the
+# player keeps open to it is counted.
+source "$root/tests/e2e/lib_audio.sh"
+audio_start
 
 far=$(date -d '+12 hours' +%H:%M)
 sets() { local n=$1 i out=""; for ((i = 1; i <= n; i++)); do out+="${out:+, }\"$i\" = '$far'"; done; echo "$out"; }
