@@ -10,6 +10,7 @@ TestEnv::TestEnv() {
     platform::program::setEndHook([this] { ++ends_; });
     platform::program::setLastWindowHook([this] { ++lastWindow_; });
     platform::messageBoxSeam::reset();
+    platform::setClockSetter(&clockSetter_);
 }
 
 TestEnv::~TestEnv() {
@@ -17,6 +18,7 @@ TestEnv::~TestEnv() {
     platform::messageBoxSeam::reset();
     platform::program::setEndHook({});
     platform::program::setLastWindowHook({});
+    platform::setClockSetter(nullptr);
 }
 
 void TestEnv::answerMessageBoxes(const QList<int>& answers) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/kernel/ClockSetter.h"
+
 #include <QList>
 
 namespace belvor::test {
 
 // Puts the program's seams into recording mode for one test: ending the
 // program and closing its last window are counted instead of exiting, and
-// message boxes take scripted answers. The destructor unloads every window and
+// message boxes take scripted answers, and the computer's clock is never set:
+// a recording setter stands in for it. The destructor unloads every window and
 // puts the seams back.
 class TestEnv {
 public:
@@ -18,10 +21,12 @@ public:
     int ends() const { return ends_; }
     int lastWindowUnloads() const { return lastWindow_; }
     void answerMessageBoxes(const QList<int>& answers);
+    const platform::RecordingClockSetter& clockSetter() const { return clockSetter_; }
 
 private:
     int ends_ = 0;
     int lastWindow_ = 0;
+    platform::RecordingClockSetter clockSetter_;
 };
 
 } // namespace belvor::test
