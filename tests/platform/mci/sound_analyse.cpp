@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -88,10 +89,13 @@ int main(int argc, char** argv) {
         std::cerr << "sound_analyse: cannot read " << argv[1] << "\n";
         return 1;
     }
-    std::vector<double> samples;
-    unsigned char bytes[2];
-    while (in.read(reinterpret_cast<char*>(bytes), 2))
-        samples.push_back(double(int16_t(uint16_t(bytes[0] | (bytes[1] << 8)))) / 32768.0);
+    const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<double> samples(raw.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto lo = uint16_t(uint8_t(raw[2 * i]));
+        const auto hi = uint16_t(uint8_t(raw[2 * i + 1]));
+        samples[i] = double(int16_t(uint16_t(lo | (hi << 8)))) / 32768.0;
+    }
 
     const size_t windows = samples.size() / kWindow;
     std::vector<bool> loud(windows);

@@ -7,9 +7,10 @@
 //       open, play), waits for its end and a short pause, and prints
 //       "FILE done CODE" (1 played, 8 failed) or "FILE error MESSAGE"
 //   sound_probe serve
-//       reads "play FILE" and "quit" lines; prints "command-ms MS" after each
-//       sounding's settings, "done CODE" when a sounding ends, and on quit
-//       "max-stall-ms MS", the longest the event loop was held up
+//       reads "play FILE", "ping" and "quit" lines; prints "command-ms MS"
+//       after each sounding's settings, "pong" from the event loop, "done
+//       CODE" when a sounding ends, and on quit "max-stall-ms MS", the
+//       longest the event loop was held up
 #include "platform/mci/MultimediaControl.h"
 #include "tests/platform/mci/ToneFile.h"
 
@@ -97,6 +98,8 @@ int serve(QApplication& app) {
             const QString command = QString::fromStdString(line).trimmed();
             if (command == QLatin1String("quit"))
                 break;
+            if (command == QLatin1String("ping"))
+                QMetaObject::invokeMethod(&player, [] { say(QStringLiteral("pong")); });
             if (command.startsWith(QLatin1String("play "))) {
                 const QString file = command.mid(5);
                 QMetaObject::invokeMethod(&player, [&player, file] {

@@ -1,0 +1,52 @@
+#include "app/bells/BellChecks.h"
+
+#include "platform/kernel/Clock.h"
+#include "platform/mci/Player.h"
+#include "platform/toolkit/UiTimer.h"
+
+namespace belvor {
+
+BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
+    : fieldText_(std::move(fieldText)), player_(std::move(player)) {
+    for (const Bell& bell : bells::kTable) {
+        auto* timer = new platform::UiTimer(window, bell.timerName());
+        timer->setInterval(bells::kCheckIntervalMs);
+        QObject::connect(timer, &platform::UiTimer::tick, window,
+                         [this, number = bell.number] { tick(number); });
+        timers_.at(size_t(bell.number - 1)) = timer;
+    }
+}
+
+void BellChecks::arm(Timetable timetable) {
+    for (const Bell& bell : bells::of(timetable))
+        timer(bell.number)->setEnabled(true);
+}
+
+QString BellChecks::clockText(const QTime& time) {
+    return QStringLiteral("%1:%2")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+void BellChecks::tick(int number) {
+    // The field's text as it is now, typed or stored, compared character for
+    // character: "7:15" or " 07:15" never equals the clock.
+    if (fieldText_(number) != clockText(platform::clock().now().time()))
+        return;
+    sound(bells::bell(number));
+    timer(number)->setEnabled(false);
+}
+
+void BellChecks::sound(const Bell& bell) {
+    // The file and the device first; "prev" puts a player still open on an
+    // earlier bell back to its start, then "open" and "play". Nothing is read
+    // back: a failed command must not keep the check from disarming.
+    platform::mci::Player& player = player_();
+    player.setFileName(bells::text(bell.sound));
+    player.setDeviceType(bells::text(bells::kDeviceType));
+    player.setCommand(QStringLiteral("prev"));
+    player.setCommand(QStringLiteral("open"));
+    player.setCommand(QStringLiteral("play"));
+}
+
+} // namespace belvor

@@ -1,0 +1,289 @@
+#include "app/bells/ScheduleWindow.h"
+#include "app/bells/TimetableFrame.h"
+#include "app/common/FormNames.h"
+#include "platform/data/DataControl.h"
+#include "platform/kernel/Clock.h"
+#include "platform/mci/MultimediaControl.h"
+#include "platform/mci/Player.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/TextBox.h"
+#include "platform/toolkit/UiTimer.h"
+#include "tests/support/TestEnv.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using belvor::ScheduleWindow;
+using belvor::Timetable;
+namespace forms = platform::forms;
+
+namespace {
+
+const QString kStore = QStringLiteral("db_taim.mdb");
+
+// The shipped store, as the build made it.
+QString shippedStore() {
+    return QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath(QStringLiteral("../workdir/db_taim.mdb"));
+}
+
+// The times of the shipped school day, bells 1 to 26.
+const QStringList kShippedTimes = {"07:00", "07:15", "08:00", "08:05", "08:50", "08:55", "09:40",
+                                   "09:45", "10:30", "10:35", "11:20", "11:45", "12:05", "12:50",
+                                   "12:55", "13:40", "07:00", "07:15", "08:00", "08:45", "09:30",
+                                   "10:00", "10:45", "11:30", "12:15", "13:00"};
+
+QString storedTime(const QString& folder, const QString& table, int column) {
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(QDir(folder).filePath(kStore));
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(column).arg(table)) && q.next())
+            value = q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
+}
+
+// Where the layout puts the field of bell N in its frame.
+QRect fieldPlace(int n) {
+    if (n <= 8)
+        return {280, 32 + 40 * (n - 1), 49, 25};
+    if (n <= 16)
+        return {32, 32 + 40 * (n - 9), 49, 25};
+    if (n <= 21)
+        return {272, 32 + 40 * (n - 17), 49, n == 19 ? 27 : 25};
+    return {32, 32 + 40 * (n - 22), 49, 25};
+}
+
+} // namespace
+
+class ScheduleWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        forms::define(belvor::formNames::schedule, [] { return new ScheduleWindow; });
+        QVERIFY2(QFileInfo::exists(shippedStore()), qPrintable(shippedStore()));
+    }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(shippedStore(), dir_->filePath(kStore)));
+        QFile(dir_->filePath(kStore)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QDir::setCurrent(dir_->path());
+    }
+
+    void cleanup() {
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void looksAsLaidOut() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QCOMPARE(w->windowTitle(), QStringLiteral("ضبط التوقيت"));
+        QCOMPARE(w->size(), QSize(569, 480));
+        QCOMPARE(w->layoutDirection(), Qt::RightToLeft);
+
+        auto* frame1 = w->frame(Timetable::WithFiveMinutes);
+        auto* frame2 = w->frame(Timetable::WithoutFiveMinutes);
+        QCOMPARE(frame1->objectName(), QStringLiteral("Frame1"));
+        QCOMPARE(frame1->geometry(), QRect(40, 40, 489, 369));
+        QCOMPARE(frame1->title(), QStringLiteral("مع الخمس دقائق بين الحصص"));
+        QCOMPARE(frame2->objectName(), QStringLiteral("Frame2"));
+        QCOMPARE(frame2->geometry(), QRect(40, 40, 489, 257));
+        QCOMPARE(frame2->title(), QStringLiteral("بدون الخمس دقائق بين الحصص"));
+        QCOMPARE(frame1->layoutDirection(), Qt::RightToLeft);
+        // After the load the with-five-minutes frame is the one seen.
+        QVERIFY(frame1->isVisible());
+        QVERIFY(!frame2->isVisible());
+
+        auto* data1 = w->binding(Timetable::WithFiveMinutes);
+        auto* data2 = w->binding(Timetable::WithoutFiveMinutes);
+        QCOMPARE(data1->objectName(), QStringLiteral("Data1"));
+        QCOMPARE(data1->parentWidget(), frame1);
+        QCOMPARE(data1->geometry(), QRect(88, 344, 281, 25));
+        QCOMPARE(data1->barText(), QStringLiteral("Data1"));
+        QCOMPARE(data2->objectName(), QStringLiteral("Data2"));
+        QCOMPARE(data2->parentWidget(), w);
+        QCOMPARE(data2->geometry(), QRect(160, 264, 244, 20));
+        QCOMPARE(data2->barText(), QStringLiteral("Data2"));
+
+        QCOMPARE(w->jjj()->objectName(), QStringLiteral("jjj"));
+        QCOMPARE(w->jjj()->parentWidget(), frame1);
+        QCOMPARE(w->jjj()->geometry(), QRect(56, 376, 236, 30));
+        QVERIFY(!w->jjj()->isVisible());
+    }
+
+    // Data2 lies on the window where both frames are: covered by Frame1,
+    // seen above Frame2.
+    void data2IsSeenOnlyWithItsFrame() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const QPoint inData2(170, 274);
+        QVERIFY(w->frame(Timetable::WithFiveMinutes)->isAncestorOf(w->childAt(inData2)));
+        w->frame(Timetable::WithFiveMinutes)->hide();
+        w->frame(Timetable::WithoutFiveMinutes)->show();
+        QVERIFY(w->binding(Timetable::WithoutFiveMinutes)->isAncestorOf(w->childAt(inData2)));
+    }
+
+    // Each bell's field and caption at its place in its frame; the fields
+    // show the stored times; the checks are on the window, disarmed.
+    void everyBellHasItsFieldCaptionAndCheck_data() {
+        QTest::addColumn<int>("bell");
+        for (int bell = 1; bell <= 26; ++bell)
+            QTest::addRow("bell %d", bell) << bell;
+    }
+
+    void everyBellHasItsFieldCaptionAndCheck() {
+        QFETCH(int, bell);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const Timetable timetable = bell <= 16 ? Timetable::WithFiveMinutes : Timetable::WithoutFiveMinutes;
+        platform::TextBox* field = w->field(bell);
+        QCOMPARE(field->objectName(), QStringLiteral("Text%1").arg(bell));
+        QCOMPARE(field->parentWidget(), w->frame(timetable));
+        QCOMPARE(field->geometry(), fieldPlace(bell));
+        QCOMPARE(field->alignment(), Qt::AlignCenter);
+        QCOMPARE(field->text(), kShippedTimes.at(bell - 1));
+        if (bell >= 17) {
+            QCOMPARE(field->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(field->font().pointSizeF(), 9.75);
+        } else {
+            QCOMPARE(field->font(), w->font());
+        }
+
+        QLabel* label = w->label(bell);
+        QCOMPARE(label->objectName(), QStringLiteral("Label%1").arg(bell));
+        QCOMPARE(label->text(), belvor::bells::text(belvor::bells::bell(bell).caption));
+        // To the right of its field, on the same row.
+        QVERIFY(label->geometry().left() > field->geometry().right());
+        QVERIFY(qAbs(label->geometry().center().y() - field->geometry().center().y()) <= 2);
+
+        platform::UiTimer* timer = w->findChild<platform::UiTimer*>(QStringLiteral("Timer%1").arg(bell));
+        QCOMPARE(timer, w->timer(bell));
+        QCOMPARE(timer->interval(), 60000);
+        QVERIFY(!timer->isEnabled());
+    }
+
+    // Typed text is in the store at once, and the checks read it before any
+    // write: with a fake clock and a recording player, a bell typed in and
+    // armed sounds at its minute.
+    void aTypedTimeIsStoredAndSounds() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        platform::mci::RecordingPlayer player;
+        w->setPlayer(&player);
+        w->field(19)->selectAll();
+        QTest::keyClicks(w->field(19), QStringLiteral("08:01"));
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 3), QStringLiteral("08:01"));
+
+        platform::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 1, 12)));
+        platform::setClock(&clock);
+        w->arm(Timetable::WithoutFiveMinutes);
+        for (int bell = 1; bell <= 26; ++bell)
+            QCOMPARE(w->timer(bell)->isEnabled(), bell >= 17);
+        emit w->timer(19)->tick();
+        platform::setClock(nullptr);
+        QCOMPARE(player.calls.first(), QStringLiteral("FileName=Ring.wav"));
+        QCOMPARE(player.calls.size(), 5);
+        QVERIFY(!w->timer(19)->isEnabled());
+        w->setPlayer(nullptr);
+        QCOMPARE(&w->player(), static_cast<platform::mci::Player*>(w->jjj()));
+    }
+
+    // Closing the window stops its armed checks.
+    void unloadingStopsTheChecks() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        w->arm(Timetable::WithFiveMinutes);
+        QPointer<platform::UiTimer> timer = w->timer(1);
+        forms::unload(belvor::formNames::schedule);
+        QVERIFY(!timer || !timer->isEnabled());
+    }
+
+    // A store that cannot be used: one message box says so, naming the file
+    // and the folder; the bars say it too, the fields stay empty and the
+    // window works on.
+    void anUnusableStoreIsSaidOnce_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("07:00 07:15 08:00\n");
+    }
+
+    void anUnusableStoreIsSaidOnce() {
+        QFETCH(QByteArray, content);
+        QFile::remove(kStore);
+        if (!content.isEmpty()) {
+            QFile f(kStore);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        belvor::test::TestEnv env;
+        env.answerMessageBoxes({platform::mb::Ok});
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const auto shown = platform::messageBoxSeam::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().style, 48);
+        QVERIFY(shown.first().text.contains(kStore));
+        QVERIFY(shown.first().text.contains(QDir(dir_->path()).absolutePath()));
+        QVERIFY(w->isVisible());
+        for (int bell = 1; bell <= 26; ++bell)
+            QVERIFY(w->field(bell)->text().isEmpty());
+        QVERIFY(w->binding(Timetable::WithFiveMinutes)->barText().startsWith(QStringLiteral("Data1: ")));
+        QVERIFY(w->binding(Timetable::WithoutFiveMinutes)->barText().startsWith(QStringLiteral("Data2: ")));
+        QTest::keyClicks(w->field(1), QStringLiteral("07:30"));
+        QCOMPARE(QFileInfo::exists(kStore), !content.isEmpty());
+    }
+
+    // Typed text survives every way out: the exit confirmation's immediate
+    // end, the close box, and a killed process.
+    void typedTextSurvivesEveryWayOut_data() {
+        QTest::addColumn<QString>("wayOut");
+        QTest::newRow("end") << "end";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("killed") << "kill";
+    }
+
+    void typedTextSurvivesEveryWayOut() {
+        QFETCH(QString, wayOut);
+        QProcess host;
+        host.setWorkingDirectory(dir_->path());
+        host.start(QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath(QStringLiteral("bells_host")));
+        QVERIFY(host.waitForStarted());
+        QByteArray said;
+        auto saidTimes = [&host, &said](const char* word) {
+            said += host.readAllStandardOutput();
+            return said.count(word);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(saidTimes("ready"), 1, 10000);
+        host.write("type 7 09:4\ntype 23 10:4\n");
+        QTRY_COMPARE_WITH_TIMEOUT(saidTimes("ok"), 2, 10000);
+        if (wayOut == QLatin1String("kill"))
+            host.kill();
+        else
+            host.write(wayOut.toUtf8() + '\n');
+        QVERIFY(host.waitForFinished(10000));
+        if (wayOut != QLatin1String("kill"))
+            QCOMPARE(host.exitCode(), 0);
+        // The fields held the shipped 09:40 and 10:45; the typing went on
+        // from the end.
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_5_minot"), 7), QStringLiteral("09:4009:4"));
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 7), QStringLiteral("10:4510:4"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QTEST_MAIN(ScheduleWindowTest)
+#include "test_schedule_window.moc"
