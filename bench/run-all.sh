@@ -36,11 +36,7 @@ echo "== start-up"
 echo "== idle"
 "$root/bench/idle/run.sh" "$build" "$idle"
 echo "== onset"
-if [ -x "$root/bench/onset/run.sh" ]; then
-  "$root/bench/onset/run.sh" "$build"
-else
-  echo "bench/onset/run.sh is not there"
-fi
+"$root/bench/onset/run.sh" "$build" 15 "$idle"
 echo "== about box"
 if [ -x "$build/bin/bench_about" ]; then
   env -u DISPLAY QT_QPA_PLATFORM=offscreen "$build/bin/bench_about" 30 | tee "$BENCH_OUT.about"
@@ -58,7 +54,8 @@ echo "== summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date 
 echo "| figure | belvor | bare Qt tray program | ratio | target |"
 echo "|---|---|---|---|---|"
 echo "| start-up, launch to main window mapped (median of $(value startup_runs)) | $(value startup_belvor_ms) ms | $(value startup_bare_ms) ms | $(value startup_ratio)× | within 2× |"
-echo "| idle CPU, $(value idle_state) (median over $(value idle_seconds) s) | $(value idle_cpu_belvor)% | $(value idle_cpu_bare)% | | under 0.1% of one core |"
-echo "| idle resident memory (median) | $(mib "$(value idle_rss_belvor_kb)") | $(mib "$(value idle_rss_bare_kb)") | $(value idle_rss_ratio)× | within 1.5× |"
+echo "| idle CPU, $(value tray_idle_state) (median over $(value tray_idle_seconds) s) | $(value tray_idle_cpu_belvor)% | $(value tray_idle_cpu_bare)% | | under 0.1% of one core |"
+echo "| idle resident memory (median) | $(mib "$(value tray_idle_rss_belvor_kb)") | $(mib "$(value tray_idle_rss_bare_kb)") | $(value tray_idle_rss_ratio)× | within 1.5× |"
+echo "| bell onset, tick to first sound at the sink (median of $(value onset_runs); baseline: paplay $(value onset_paplay_ms) ms) | $(value onset_ms) ms | | | under 100 ms |"
 echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
 echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"

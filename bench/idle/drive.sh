@@ -28,14 +28,19 @@ run_timetable() {
   click_at $((WX + 344 + 40)) $((WY + 424 + 16))
 }
 
-# tray_icon PID: the id of belvor's window embedded in the tray host.
+# tray_icon PID: the id of that process's window embedded in the tray host
+# (the icon itself, not a stand-in window of its own).
 tray_icon() {
-  local wid
+  local wid hex tray trees=""
+  for tray in $(xdotool search --class trayer 2>/dev/null); do
+    trees+=$(xwininfo -tree -id "$tray" 2>/dev/null)
+  done
   for wid in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    case $(xdotool getwindowname "$wid" 2>/dev/null) in
-    "$MAIN_TITLE" | "$SCHEDULE_TITLE") ;;
-    *) echo "$wid"; return 0 ;;
-    esac
+    hex=$(printf '0x%x' "$wid")
+    if grep -q "^ *$hex " <<<"$trees"; then
+      echo "$wid"
+      return 0
+    fi
   done
   return 1
 }

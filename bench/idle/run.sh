@@ -94,9 +94,9 @@ line belvor "$cpu_belvor" "$cpu_s_belvor" "$total_belvor" "$rss_belvor"
 line bare "$cpu_bare" "$cpu_s_bare" "$total_bare" "$rss_bare"
 echo "  RSS belvor/bare ${rss_ratio}x (targets: CPU under 0.1%, RSS within 1.5x)"
 if [ -n "${BENCH_OUT:-}" ]; then
-  printf '%s\n' "idle_seconds=$elapsed" "idle_state=$state" \
-    "idle_cpu_belvor=$cpu_belvor" "idle_cpu_bare=$cpu_bare" \
-    "idle_cpu_total_belvor=$total_belvor" "idle_cpu_total_bare=$total_bare" \
-    "idle_cpu_s_belvor=$cpu_s_belvor" "idle_cpu_s_bare=$cpu_s_bare" \
-    "idle_rss_belvor_kb=$rss_belvor" "idle_rss_bare_kb=$rss_bare" "idle_rss_ratio=$rss_ratio" >>"$BENCH_OUT"
+  printf '%s\n' "tray_idle_seconds=$elapsed" "tray_idle_state=$state" \
+    "tray_idle_cpu_belvor=$cpu_belvor" "tray_idle_cpu_bare=$cpu_bare" \
+    "tray_idle_cpu_total_belvor=$total_belvor" "tray_idle_cpu_total_bare=$total_bare" \
+    "tray_idle_cpu_s_belvor=$cpu_s_belvor" "tray_idle_cpu_s_bare=$cpu_s_bare" \
+    "tray_idle_rss_belvor_kb=$rss_belvor" "tray_idle_rss_bare_kb=$rss_bare" "tray_idle_rss_ratio=$rss_ratio" >>"$BENCH_OUT"
 fi
