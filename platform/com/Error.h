@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::com {
+
+// The platform's run-time error numbers, as hosts and controls see them.
+namespace errc {
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int FileNotFound = 53;
+inline constexpr int PathFileAccess = 75;
+inline constexpr int ObjectNotSet = 91;
+inline constexpr int InvalidPropertyValue = 380;
+inline constexpr int ObjectRequired = 424;
+inline constexpr int CantCreateObject = 429;
+inline constexpr int MemberNotFound = 438;
+inline constexpr int ArgumentNotOptional = 449;
+inline constexpr int WrongArgumentCount = 450;
+inline constexpr int InvalidPicture = 481;
+} // namespace errc
+
+// An error as a value: its number and a text for people. Passed on unchanged
+// from the platform through a control to the host that called it.
+struct Error {
+    int number = 0;
+    QString description;
+
+    // The platform's standard text for the number, with an optional detail.
+    static Error of(int number, const QString& detail = {});
+
+    bool operator==(const Error& other) const { return number == other.number; }
+};
+
+} // namespace platform::com

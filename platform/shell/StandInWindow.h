@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+namespace platform::shell {
+
+// A notification-area icon in a small window of its own, for desktops that
+// have no notification area: it shows the icon, carries the tooltip as its
+// title and tooltip, and reports mouse presses, releases and double clicks
+// as the notification area's mouse messages. Its close box does not close
+// it: the icon would be the only way back to a program that has hidden its
+// windows.
+class StandInWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StandInWindow(int slot);
+
+    void setIcon(const QIcon& icon);
+    void setTip(const QString& tip);
+
+signals:
+    void mouseMessage(quint32 message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void report(Qt::MouseButton button, int offset);
+
+    QIcon icon_;
+};
+
+} // namespace platform::shell
