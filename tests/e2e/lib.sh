@@ -19,13 +19,14 @@ start_belvor() {
   session_track "$BELVOR_PID"
 }
 
-# belvor_exit_code: waits for the program to end and prints its exit code.
-belvor_exit_code() {
-  wait_for 20 bash -c "! kill -0 $BELVOR_PID"
-  local code=0
-  wait "$BELVOR_PID" || code=$?
+# wait_belvor_exit: waits for the program to end and sets BELVOR_EXIT to its
+# exit code. It must run in this shell, not in $(...): only the shell that
+# started the program can collect its exit code.
+wait_belvor_exit() {
+  wait_for 20 bash -c "! kill -0 $BELVOR_PID" || return 1
+  BELVOR_EXIT=0
+  wait "$BELVOR_PID" || BELVOR_EXIT=$?
   session_untrack "$BELVOR_PID"
-  echo "$code"
 }
 
 fail() {

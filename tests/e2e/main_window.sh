@@ -25,6 +25,6 @@ wait_for 10 bash -c "xdotool search --onlyvisible --pid $BELVOR_PID | wc -l | gr
   fail "the exit confirmation did not appear"
 screenshot "$SHOTS/exit-confirmation.png"
 xdotool key Return
-code=$(belvor_exit_code) || fail "belvor did not end after Enter"
-[ "$code" -eq 0 ] || fail "belvor exited with $code"
+wait_belvor_exit || fail "belvor did not end after Enter"
+[ "$BELVOR_EXIT" -eq 0 ] || fail "belvor exited with $BELVOR_EXIT"
 echo "main window journey passed"
