@@ -20,14 +20,13 @@
 #include "platform/toolkit/TextBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QTime>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
 
 using belvor::ScheduleWindow;
 using belvor::Timetable;
@@ -95,14 +94,22 @@ int main(int argc, char** argv) {
                      [](int code) { say(QStringLiteral("done %1").arg(code)); });
     say(QStringLiteral("ready"));
 
-    // Standard input is read on a thread of its own; each line is carried out
-    // on the window's thread.
-    std::thread([&app] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QString command = QString::fromStdString(line).trimmed();
-            QMetaObject::invokeMethod(&app, [command] { carryOut(command); });
-        }
-    }).detach();
+    // Standard input is read on the window's thread as it comes. Not on a
+    // thread of its own: one blocked reading it would hold the stream's lock,
+    // and the immediate end flushes every stream first.
+    QFile input;
+    if (!input.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 1;
+    QSocketNotifier ready(0, QSocketNotifier::Read);
+    QObject::connect(&ready, &QSocketNotifier::activated, [&] {
+        // The tests write whole lines; read one up to its end.
+        QByteArray line;
+        char c = 0;
+        while (input.read(&c, 1) == 1 && c != '\n')
+            line += c;
+        if (line.isEmpty() && c != '\n')
+            return ready.setEnabled(false); // end of input
+        carryOut(QString::fromUtf8(line).trimmed());
+    });
     return app.exec();
 }
