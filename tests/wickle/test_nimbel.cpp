@@ -382,7 +382,7 @@ private slots:
         QVERIFY(h.call(id::icon2, K::PropertySet, {two}).ok());
         h.method(id::SetIcon, {qint16(1), QString("one")});
         auto shown = [] {
-            const auto& d = shell::notifySeam::calls().last().data;
+            const shell::NOTIFYICONDATA d = shell::notifySeam::calls().last().data;
             return std::pair(quint32(d.hIcon), platform::codepage::fromAnsiZ(QByteArrayView(d.szTip, 64)));
         };
         Variant enable(true);
