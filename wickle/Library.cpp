@@ -1,6 +1,7 @@
 // The library's entry points: they hand over to the platform's component
 // services with the description of what the library provides.
 #include "platform/com/Server.h"
+#include "wickle/General.h"
 #include "wickle/Identifiers.h"
 #include "wickle/Nimbel.h"
 
@@ -17,6 +18,12 @@ const ServerInfo& info() {
              QStringLiteral("Adds Icon to System Tray"), wickle::ids::kNimbelInterface,
              wickle::ids::kNimbelEvents,
              [](QWidget* parent) -> QWidget* { return new wickle::Nimbel(parent); }},
+            {QStringLiteral("Wickle.General"),
+             wickle::ids::kGeneral,
+             QStringLiteral("General"),
+             {},
+             {},
+             [](QWidget* parent) -> QWidget* { return new wickle::General(parent); }},
         }};
     return server;
 }

@@ -7,6 +7,7 @@
 #include "platform/shell/NotifyIconData.h"
 #include "platform/toolkit/Handles.h"
 #include "platform/toolkit/UiTimer.h"
+#include "wickle/Identifiers.h"
 #include "wickle/Module1.h"
 
 #include <QPointer>
@@ -24,6 +25,16 @@ constexpr int kWidth = 450;
 constexpr int kHeight = 480;
 constexpr int kPictureSide = 525;
 constexpr int kDesignBlinkRate = 600;
+
+// The persisted properties, in the order in which they are read and written:
+// a picture (by its index) or one of the two numbers.
+struct Persisted {
+    const char* key;
+    int icon; // 1 to 5, or 0 for a number
+};
+constexpr std::array<Persisted, 7> kPersisted{
+    {{"icon1", 1}, {"icon2", 2}, {"icon3", 3}, {"PopUp", 0}, {"BlinkRate", 0}, {"icon4", 4}, {"icon5", 5}}};
+constexpr qint16 kDefaultPopUp = 0;
 
 constexpr std::array<DispId, Nimbel::kIcons> kIconIds{dispid::icon1, dispid::icon2, dispid::icon3,
                                                       dispid::icon4, dispid::icon5};
@@ -215,6 +226,48 @@ void Nimbel::initProperties() {
     nItemCount = 0;
     PopUp_ = 0;
     sMenuText.clear();
+}
+
+Status Nimbel::readProperties(const PropertyBag& store) {
+    for (const Persisted& p : kPersisted) {
+        const QString key = QLatin1String(p.key);
+        const Variant fallback =
+            p.icon ? Variant::nothing() : Variant(key == u"PopUp" ? kDefaultPopUp : qint16(kDesignBlinkRate));
+        Result<Variant> stored = store.readProperty(key, fallback);
+        if (!stored)
+            return stored.error();
+        if (p.icon) {
+            Result<PictureRef> picture = stored->toPicture();
+            if (!picture)
+                return picture.error();
+            icons_[size_t(p.icon - 1)] = *picture;
+            continue;
+        }
+        Result<qint32> number = stored->toInt32();
+        if (!number)
+            return number.error();
+        if (key == u"PopUp")
+            PopUp_ = *number;
+        else if (!tmrBlk->setInterval(*number))
+            return Error::of(errc::InvalidPropertyValue);
+    }
+    return {};
+}
+
+void Nimbel::writeProperties(PropertyBag& store) const {
+    for (const Persisted& p : kPersisted) {
+        const QString key = QLatin1String(p.key);
+        if (p.icon)
+            store.writeProperty(key, icons_[size_t(p.icon - 1)], Variant::nothing());
+        else if (key == u"PopUp")
+            store.writeProperty(key, PopUp_, kDefaultPopUp);
+        else
+            store.writeProperty(key, tmrBlk->interval(), qint16(kDesignBlinkRate));
+    }
+}
+
+QStringList Nimbel::propertyPages() const {
+    return {QStringLiteral("StandardPicture"), ids::kGeneral.toString(QUuid::WithBraces)};
 }
 
 // The shell's notification: x carries the mouse message, in twips.

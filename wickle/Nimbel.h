@@ -67,6 +67,9 @@ public:
     platform::com::Status setBlinkRate(qint32 New_BlinkRate);
 
     void initProperties() override;
+    platform::com::Status readProperties(const platform::com::PropertyBag& store) override;
+    void writeProperties(platform::com::PropertyBag& store) const override;
+    QStringList propertyPages() const override;
 
     // The names of the picture properties, icon1 to icon5, by index - 1.
     static QString iconName(int index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/MemberTable.h"
+#include "platform/com/PropertyBag.h"
 
 #include <QWidget>
 
@@ -18,8 +19,17 @@ public:
     Result<DispId> idOfName(const QString& name) const override;
     const MemberTable& members() const { return members_; }
 
-    // A new instance placed on a host: give the properties their first values.
+    // The persistence notifications, called by the host: a new instance
+    // placed on a host gives its properties their first values; a loaded one
+    // reads them from the host's store, and a saved one writes them there.
+    // None of them reports a property change.
     virtual void initProperties() {}
+    virtual Status readProperties(const PropertyBag&) { return {}; }
+    virtual void writeProperties(PropertyBag&) const {}
+
+    // The property pages that design tools offer for this control, by name
+    // ("StandardPicture") or class identifier in braces.
+    virtual QStringList propertyPages() const { return {}; }
 
 signals:
     void eventRaised(int number, const platform::com::Args& args);

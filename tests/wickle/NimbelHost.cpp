@@ -20,13 +20,14 @@ void registerWickleForTests() {
         qFatal("cannot register Wickle: %s", qPrintable(s.error().description));
 }
 
-NimbelHost::NimbelHost() : window_(std::make_unique<QWidget>()) {
+NimbelHost::NimbelHost(Start start) : window_(std::make_unique<QWidget>()) {
     Result<UserControl*> made = createControl(QStringLiteral("Wickle.Nimbel"), window_.get());
     if (!made)
         qFatal("cannot create Wickle.Nimbel: %s", qPrintable(made.error().description));
     control_ = *made;
     control_->setObjectName(QStringLiteral("Nimbel1"));
-    control_->initProperties();
+    if (start == Start::New)
+        control_->initProperties();
     QObject::connect(control_, &UserControl::eventRaised, [this](int number, const Args& args) {
         const Event e{number, args.value(0).int16(), args.value(1).text()};
         if (onEvent)

@@ -43,7 +43,10 @@ public:
         }
     };
 
-    NimbelHost();
+    // A new instance (its properties initialised) or one about to be loaded
+    // from a store.
+    enum class Start { New, Loaded };
+    explicit NimbelHost(Start start = Start::New);
 
     platform::com::UserControl* control() const { return control_; }
     QWidget* window() const { return window_.get(); }
