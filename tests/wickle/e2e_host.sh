@@ -44,7 +44,7 @@ click_icon() {
   xdotool mousemove "$CX" "$CY" click --repeat "${2:-1}" --delay 80 "$1"
 }
 
-visible_windows() { xdotool search --onlyvisible --pid "$HOST_PID" 2>/dev/null | wc -l; }
+visible_windows() { { xdotool search --onlyvisible --pid "$HOST_PID" 2>/dev/null || true; } | wc -l; }
 
 # open_menu: right click on the icon; waits until the menu is mapped.
 open_menu() {
