@@ -10,7 +10,8 @@
 //                                unbound field as the baseline
 //   bench_onset idle SECONDS [armed|unarmed]
 //                                the process's CPU time over SECONDS with
-//                                both timetables armed (or none, the
+//                                both timetables armed and the window
+//                                hidden, as after Run (or none armed, the
 //                                baseline); without the last word it runs
 //                                both side by side and prints both
 // It works in a temporary copy of <build>/workdir (store and sounds), with
@@ -273,6 +274,14 @@ int idleOne(int seconds, bool armed) {
         window->arm(Timetable::WithFiveMinutes);
         window->arm(Timetable::WithoutFiveMinutes);
     }
+    // What start-up left in the queue runs first, outside the measurement.
+    spinUntil([] { return false; }, 1000);
+    // Hidden, as Run leaves it: the checks go on, nothing is drawn and no
+    // caret blinks.
+    if (QWidget* focused = window->focusWidget())
+        focused->clearFocus();
+    window->hide();
+    spinUntil([] { return false; }, 1000);
     const double before = cpuSeconds();
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     QApplication::exec();
