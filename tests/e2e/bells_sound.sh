@@ -68,16 +68,19 @@ audio_record_start restarted.raw
 echo "play Athan.wav" >&4
 audio_wait_heard 10 restarted.raw Athan || fail "a restarted server did not get the bell"
 wait_lines "^done 1$" 2 20 "the call to prayer did not end"
+audio_record_stop
 
 # The server hangs: the commands still return at once and the event loop
 # answers; once the server goes on, the bell is heard.
+audio_record_start hung.raw
 kill -STOP "$AUDIO_PID"
 echo "play Ring.wav" >&4
 wait_lines "^command-ms" 4 5 "the commands did not return"
 echo "ping" >&4
 wait_lines "^pong$" 1 2 "the event loop did not answer while the server hung"
 kill -CONT "$AUDIO_PID"
-audio_wait_heard 15 restarted.raw Ring || fail "the bell was not heard once the server went on"
+audio_wait_heard 15 hung.raw Ring ||
+  { cat serve.out >&2; audio_sounds hung.raw >&2; fail "the bell was not heard once the server went on"; }
 wait_lines "^done 1$" 3 15 "the bell did not end after the hang"
 audio_record_stop
 echo "quit" >&4
