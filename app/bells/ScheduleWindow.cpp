@@ -1,15 +1,27 @@
 #include "app/bells/ScheduleWindow.h"
 
 #include "app/bells/TimetableFrame.h"
+#include "app/bells/TrayControl.h"
+#include "app/common/ExitConfirmation.h"
 #include "app/common/FormNames.h"
+#include "platform/access/AccessImport.h"
 #include "platform/data/DataControl.h"
 #include "platform/mci/MultimediaControl.h"
+#include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 
 namespace belvor {
+
+const QString ScheduleWindow::kShowItem = QStringLiteral("اظهار البرنامج");
+const QString ScheduleWindow::kAboutItem = QStringLiteral("حول هذا البرنامج");
+const QString ScheduleWindow::kSeparator = QStringLiteral("-");
+const QString ScheduleWindow::kExitItem = QStringLiteral("اغلاق البرنامج");
+const QString ScheduleWindow::kTooltip = QStringLiteral("بيلفور");
 
 namespace {
 int slot(Timetable timetable) {
@@ -51,12 +63,68 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
         this, [this](int bell) { return field(bell)->text(); },
         [this]() -> platform::mci::Player& { return player(); });
 
+    makeCommands();
     openStore();
+    makeTray();
 }
 
 ScheduleWindow::~ScheduleWindow() = default;
 
+void ScheduleWindow::makeCommands() {
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    static const Place optionPlaces[2] = {{"Option1", {368, 8, 153, 25}}, {"Option2", {56, 8, 161, 25}}};
+    for (Timetable t : {Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}) {
+        const Place& place = optionPlaces[slot(t)];
+        auto* option = new QRadioButton(bells::text(bells::info(t).caption), this);
+        option->setObjectName(QString::fromLatin1(place.name));
+        option->setGeometry(place.rect);
+        connect(option, &QRadioButton::clicked, this, [this, t] { showTimetable(t); });
+        options_[slot(t)] = option;
+
+        // The two Run buttons share one place; the visibility rule shows one.
+        auto* run = new QPushButton(QStringLiteral("تشغيل"), this);
+        run->setObjectName(t == Timetable::WithFiveMinutes ? QStringLiteral("Command1")
+                                                           : QStringLiteral("Command2"));
+        run->setGeometry(344, 424, 81, 33);
+        connect(run, &QPushButton::clicked, this, [this, t] { this->run(t); });
+        runs_[slot(t)] = run;
+    }
+    options_[0]->setChecked(true); // selected by the design
+
+    refresh_ = new QPushButton(QStringLiteral("تحديث"), this);
+    refresh_->setObjectName(QStringLiteral("Command4"));
+    refresh_->setGeometry(256, 424, 81, 33);
+    connect(refresh_, &QPushButton::clicked, this, &ScheduleWindow::refreshClick);
+
+    close_ = new QPushButton(QStringLiteral("إغلاق"), this);
+    close_->setObjectName(QStringLiteral("Command3"));
+    close_->setGeometry(168, 424, 81, 33);
+    connect(close_, &QPushButton::clicked, this, &ScheduleWindow::closeClick);
+}
+
+void ScheduleWindow::makeTray() {
+    tray_ = new TrayControl(this);
+    if (!tray_->exists()) {
+        platform::messageBox(tray_->failureMessage(), platform::mb::Exclamation);
+        return;
+    }
+    connect(tray_, &TrayControl::click, this, &ScheduleWindow::nimbelClick);
+    connect(tray_, &TrayControl::dblClick, this, &ScheduleWindow::nimbelDblClick);
+}
+
 void ScheduleWindow::openStore() {
+    // A store kept in Access format, as schools bring it, is carried over to
+    // the store's own format first, once.
+    using platform::access::ImportOutcome;
+    const ImportOutcome carried = platform::access::importIfAccess(bells::text(bells::kStoreFile));
+    if (carried.kind != ImportOutcome::NotAccess)
+        platform::messageBox(carried.message, carried.kind == ImportOutcome::Imported
+                                                  ? platform::mb::Information
+                                                  : platform::mb::Exclamation);
+
     // The bindings open by themselves as the window is made. Both usually
     // fail for one reason (no file, not a database): say it once.
     QStringList problems;
@@ -70,8 +138,58 @@ void ScheduleWindow::openStore() {
 }
 
 void ScheduleWindow::onLoad() {
+    const qint32 menu = tray_->createMenu();
+    for (const QString& item : {kShowItem, kAboutItem, kSeparator, kExitItem})
+        tray_->addMenu(menu, item);
+    tray_->setPopUp(menu);
+
     frame(Timetable::WithoutFiveMinutes)->hide();
     frame(Timetable::WithFiveMinutes)->show();
+    runButton(Timetable::WithoutFiveMinutes)->hide();
+}
+
+void ScheduleWindow::showTimetable(Timetable timetable) {
+    const Timetable other =
+        timetable == Timetable::WithFiveMinutes ? Timetable::WithoutFiveMinutes : Timetable::WithFiveMinutes;
+    frame(timetable)->show();
+    frame(other)->hide();
+    runButton(timetable)->show();
+    runButton(other)->hide();
+}
+
+void ScheduleWindow::run(Timetable timetable) {
+    platform::forms::unload(formNames::mainWindow);
+    if (!option(timetable)->isChecked())
+        return;
+    if (tray_->exists())
+        hide();
+    else
+        showMinimized(); // without the icon, the taskbar is the way back
+    tray_->setIcon(1, kTooltip);
+    arm(timetable);
+}
+
+void ScheduleWindow::refreshClick() {
+    binding(Timetable::WithFiveMinutes)->refresh();
+    binding(Timetable::WithoutFiveMinutes)->refresh();
+}
+
+void ScheduleWindow::closeClick() {
+    confirmExit();
+}
+
+void ScheduleWindow::nimbelClick(qint16, const QString& value) {
+    // The order of the comparisons is the menu's contract; the first match acts.
+    if (value == kAboutItem)
+        platform::forms::show(formNames::about);
+    else if (value == kExitItem)
+        confirmExit([this] { tray_->removeIcon(); });
+    else if (value == kShowItem)
+        platform::forms::show(formNames::mainWindow);
+}
+
+void ScheduleWindow::nimbelDblClick(qint16, const QString&) {
+    platform::forms::show(formNames::mainWindow);
 }
 
 TimetableFrame* ScheduleWindow::frame(Timetable timetable) const {
@@ -88,6 +206,14 @@ QLabel* ScheduleWindow::label(int bell) const {
 
 platform::UiTimer* ScheduleWindow::timer(int bell) const {
     return checks_->timer(bell);
+}
+
+QRadioButton* ScheduleWindow::option(Timetable timetable) const {
+    return options_[slot(timetable)];
+}
+
+QPushButton* ScheduleWindow::runButton(Timetable timetable) const {
+    return runs_[slot(timetable)];
 }
 
 platform::DataControl* ScheduleWindow::binding(Timetable timetable) const {

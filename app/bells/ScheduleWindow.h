@@ -7,6 +7,8 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace platform {
 class DataControl;
@@ -21,12 +23,16 @@ class Player;
 namespace belvor {
 
 class TimetableFrame;
+class TrayControl;
 
 // Form1, the schedule window: the 26 time fields in the frames of their
 // timetables, bound to the store through Data1 and Data2, the bell checks
-// Timer1 to Timer26 and the hidden player jjj that they share. The store
-// opens as the window is made, before its load handler runs; if it cannot be
-// used, one message box says why and the window carries on with empty fields.
+// Timer1 to Timer26 and the hidden player jjj that they share; the option
+// buttons that choose the timetable shown, its Run button, refresh and close;
+// and Nimbel1, which keeps the program in the notification area after Run.
+// The store opens as the window is made, before its load handler runs; if it
+// cannot be used, one message box says why and the window carries on with
+// empty fields.
 class ScheduleWindow : public platform::Form {
     Q_OBJECT
 public:
@@ -50,17 +56,45 @@ public:
     // Arms the bell checks of a timetable.
     void arm(Timetable timetable);
 
+    // Option1/Option2, Command1/Command2 (Run), Command3 (close), Command4
+    // (refresh), Nimbel1.
+    QRadioButton* option(Timetable timetable) const;
+    QPushButton* runButton(Timetable timetable) const;
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* refreshButton() const { return refresh_; }
+    TrayControl* nimbel() const { return tray_; }
+
+    // The texts of the notification-area menu, top to bottom.
+    static const QString kShowItem;
+    static const QString kAboutItem;
+    static const QString kSeparator;
+    static const QString kExitItem;
+    static const QString kTooltip;
+
 protected:
     void onLoad() override;
 
 private:
     void openStore();
+    void makeCommands();
+    void makeTray();
+    void showTimetable(Timetable timetable);
+    void run(Timetable timetable);
+    void refreshClick();
+    void closeClick();
+    void nimbelClick(qint16 button, const QString& value);
+    void nimbelDblClick(qint16 button, const QString& value);
 
     TimetableFrame* frames_[2];
     platform::DataControl* bindings_[2];
     platform::MultimediaControl* jjj_;
     platform::mci::Player* player_;
     std::unique_ptr<BellChecks> checks_;
+    QRadioButton* options_[2];
+    QPushButton* runs_[2];
+    QPushButton* refresh_;
+    QPushButton* close_;
+    TrayControl* tray_;
 };
 
 } // namespace belvor
