@@ -15,6 +15,11 @@ namespace {
 // up or restarted since the last bell.
 class PulseOutput final : public SoundOutput {
 public:
+    // Made on the program's thread, which is where its name may be read.
+    PulseOutput() : client_(QCoreApplication::applicationName().toUtf8()) {
+        if (client_.isEmpty())
+            client_ = "belvor";
+    }
     ~PulseOutput() override {
         if (stream_)
             pa_simple_free(stream_);
@@ -41,11 +46,10 @@ public:
         attr.prebuf = kDefault;
         attr.minreq = kDefault;
         attr.fragsize = kDefault;
-        const QByteArray app = QCoreApplication::applicationName().toUtf8();
         const QByteArray name = streamName.toUtf8();
         int code = 0;
-        stream_ = pa_simple_new(nullptr, app.isEmpty() ? "belvor" : app.constData(), PA_STREAM_PLAYBACK,
-                                nullptr, name.constData(), &spec, &map, &attr, &code);
+        stream_ = pa_simple_new(nullptr, client_.constData(), PA_STREAM_PLAYBACK, nullptr, name.constData(),
+                                &spec, &map, &attr, &code);
         if (!stream_) {
             *error = QStringLiteral("no sound server: %1").arg(QString::fromUtf8(pa_strerror(code)));
             return false;
@@ -76,6 +80,7 @@ public:
 
 private:
     static constexpr pa_usec_t kTargetUsec = 100 * 1000;
+    QByteArray client_;
     pa_simple* stream_ = nullptr;
     int channels_ = 0;
 };
