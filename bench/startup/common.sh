@@ -2,7 +2,8 @@
 #   source "$(dirname "$0")/../startup/common.sh"; bench_init NAME "$@"
 # sets root and build (from the first argument), starts a session (virtual
 # display with a tray host, a working folder filled as the run command fills
-# it, in $work) and checks that belvor and bench_bare are built.
+# it, in $work, and Wickle registered in a registry of the session's own) and
+# checks that belvor and bench_bare are built.
 export LC_ALL=C
 MAIN_TITLE="برنامج بيلفور"
 
@@ -19,7 +20,9 @@ bench_init() {
   start_display
   start_tray_host
   work="$SESSION_TMP/work"
-  "$root/scripts/prepare-workdir.sh" "$build" "$work"
+  # Wickle registered for this run only, not in the user's own registry.
+  export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"
+  "$root/scripts/prepare-workdir.sh" "$build" "$work" >/dev/null
 }
 
 # median: the median of the numbers on standard input, one a line.
