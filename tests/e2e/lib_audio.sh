@@ -55,14 +55,14 @@ audio_restart() {
   audio_start
 }
 
+# Returns once samples arrive: the monitor starts delivering a second or two
+# after the recording connects, and the recording's time counts from then.
 audio_record_start() {
   parec -d "$AUDIO_SINK.monitor" --raw --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" &
   AUDIO_REC_PID=$!
   session_track "$AUDIO_REC_PID"
-  wait_for 20 audio_recording_runs || { echo "recording did not start" >&2; return 1; }
+  wait_for 20 test -s "$1" || { echo "recording did not start" >&2; return 1; }
 }
-
-audio_recording_runs() { pactl list short source-outputs | grep -q .; }
 
 audio_record_stop() {
   audio_end "$AUDIO_REC_PID" INT
