@@ -12,7 +12,9 @@ namespace {
 QToolButton* navigationButton(QWidget* parent, const QString& glyph, const QString& name) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(glyph);
+    // The glyphs hold no letter to set their direction; a left-to-right mark
+    // keeps "|◀" from reading as "◀|" in a right-to-left program.
+    button->setText(QChar(0x200E) + glyph);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -22,9 +24,6 @@ QToolButton* navigationButton(QWidget* parent, const QString& glyph, const QStri
 
 DataControl::DataControl(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
-    // The bar reads left to right whatever the window's direction: first and
-    // previous at the left, next and last at the right.
-    setLayoutDirection(Qt::LeftToRight);
     first_ = navigationButton(this, QStringLiteral("|◀"), QStringLiteral("first"));
     previous_ = navigationButton(this, QStringLiteral("◀"), QStringLiteral("previous"));
     captionLabel_ = new QLabel(this);
@@ -49,6 +48,11 @@ DataControl::DataControl(QWidget* parent, const QString& name) : QWidget(parent)
     connect(previous_, &QToolButton::clicked, this, &DataControl::movePrevious);
     connect(next_, &QToolButton::clicked, this, &DataControl::moveNext);
     connect(last_, &QToolButton::clicked, this, &DataControl::moveLast);
+
+    // The bar reads left to right whatever the window's direction: first and
+    // previous at the left, next and last at the right. Set once the parts
+    // exist, so that it reaches them too.
+    setLayoutDirection(Qt::LeftToRight);
 }
 
 DataControl::~DataControl() = default;

@@ -78,10 +78,18 @@ StoreTable::~StoreTable() {
     close();
 }
 
+namespace {
+// A name or path kept whole and left to right inside an Arabic sentence.
+QString isolated(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+} // namespace
+
 Status StoreTable::problem(Problem kind, const QString& detail) const {
     const QFileInfo info(path_);
-    const QString file = info.fileName();
-    const QString folder = info.absolutePath();
+    const QString file = isolated(info.fileName());
+    const QString folder = isolated(info.absolutePath());
+    const QString table = isolated(table_);
     Status s;
     s.problem = kind;
     switch (kind) {
@@ -98,26 +106,27 @@ Status StoreTable::problem(Problem kind, const QString& detail) const {
         break;
     case Problem::TableMissing:
         s.message = QStringLiteral("لا يوجد الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\".")
-                        .arg(file, folder, table_);
+                        .arg(file, folder, table);
         s.brief = QStringLiteral("الجدول غير موجود");
         break;
     case Problem::ColumnMissing:
         s.message = QStringLiteral("لا يوجد العمود \"%4\" في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\".")
-                        .arg(file, folder, table_, detail);
+                        .arg(file, folder, table, isolated(detail));
         s.brief = QStringLiteral("عمود غير موجود");
         break;
     case Problem::NoRows:
         s.message = QStringLiteral("الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\" لا يحتوي على أي صف.")
-                        .arg(file, folder, table_);
+                        .arg(file, folder, table);
         s.brief = QStringLiteral("الجدول فارغ");
         break;
     case Problem::CannotOpen:
-        s.message = QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3").arg(file, folder, detail);
+        s.message =
+            QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3").arg(file, folder, isolated(detail));
         s.brief = QStringLiteral("تعذّر فتح الملف");
         break;
     case Problem::WriteFailed:
         s.message = QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
-                        .arg(file, folder, table_, detail);
+                        .arg(file, folder, table, isolated(detail));
         s.brief = QStringLiteral("تعذّر الحفظ");
         break;
     }
