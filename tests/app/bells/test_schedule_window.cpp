@@ -201,6 +201,39 @@ private slots:
         QCOMPARE(&w->player(), static_cast<platform::mci::Player*>(w->jjj()));
     }
 
+    // With the real player, a bell whose sound cannot play (no file, a file
+    // that is not sound, no sound server) still disarms its check, and the
+    // next bell is sounded all the same.
+    void aBellThatCannotPlayStillDisarms() {
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir_->filePath(QStringLiteral("no-server"))));
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        platform::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 15, 20)));
+        platform::setClock(&clock);
+        w->field(3)->setText(QStringLiteral("07:15"));
+        w->field(4)->setText(QStringLiteral("07:15"));
+        w->arm(Timetable::WithFiveMinutes);
+        emit w->timer(3)->tick(); // no Ring.wav in the folder
+        QVERIFY(!w->timer(3)->isEnabled());
+        QCOMPARE(w->jjj()->error(), platform::mci::Error::NotOpen);
+        QFile corrupt(QStringLiteral("Ring.wav"));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write("not a sound");
+        corrupt.close();
+        QSignalSpy done(w->jjj(), &platform::MultimediaControl::done);
+        emit w->timer(4)->tick();
+        QVERIFY(!w->timer(4)->isEnabled());
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), 8);
+        QVERIFY(w->timer(5)->isEnabled());
+        platform::setClock(nullptr);
+        if (saved.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", saved);
+    }
+
     // Closing the window stops its armed checks.
     void unloadingStopsTheChecks() {
         belvor::test::TestEnv env;
