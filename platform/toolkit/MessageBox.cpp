@@ -10,6 +10,7 @@ namespace {
 struct State {
     QList<int> answers;
     QList<Shown> shown;
+    bool answerUnscripted = false;
 };
 State& state() {
     static State s;
@@ -22,6 +23,9 @@ void scriptAnswers(const QList<int>& answers) {
 }
 QList<Shown> shown() {
     return state().shown;
+}
+void answerUnscriptedWithDefault(bool on) {
+    state().answerUnscripted = on;
 }
 void reset() {
     state() = {};
@@ -68,10 +72,13 @@ QMessageBox::Icon iconFor(int style) {
 } // namespace
 
 int messageBox(const QString& text, int style, const std::optional<QString>& title) {
+    const QList<Button> buttons = buttonsFor(style);
+    const int defaultIndex = qBound(0, (style >> 8) & 0x3, int(buttons.size()) - 1);
+
     auto& seam = messageBoxSeam::state();
-    if (!seam.answers.isEmpty()) {
+    if (!seam.answers.isEmpty() || seam.answerUnscripted) {
         seam.shown.append({text, style, title});
-        return seam.answers.takeFirst();
+        return seam.answers.isEmpty() ? buttons.at(defaultIndex).answer : seam.answers.takeFirst();
     }
 
     QMessageBox box;
@@ -82,10 +89,8 @@ int messageBox(const QString& text, int style, const std::optional<QString>& tit
     // blank keeps an empty title empty.
     const QString shownTitle = title.value_or(QApplication::applicationName());
     box.setWindowTitle(shownTitle.isEmpty() ? QStringLiteral(" ") : shownTitle);
-    const QList<Button> buttons = buttonsFor(style);
     for (const Button& b : buttons)
         box.addButton(b.qt);
-    const int defaultIndex = qBound(0, (style >> 8) & 0x3, int(buttons.size()) - 1);
     box.setDefaultButton(buttons.at(defaultIndex).qt);
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const Button& b : buttons) {

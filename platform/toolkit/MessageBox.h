@@ -36,6 +36,9 @@ struct Shown {
     std::optional<QString> title;
 };
 void scriptAnswers(const QList<int>& answers);
+// While on, a box with no scripted answer left takes its default button, as
+// Enter would, so that no test ever waits on a real box.
+void answerUnscriptedWithDefault(bool on);
 QList<Shown> shown();
 void reset();
 } // namespace messageBoxSeam

@@ -10,6 +10,7 @@ TestEnv::TestEnv() {
     platform::program::setEndHook([this] { ++ends_; });
     platform::program::setLastWindowHook([this] { ++lastWindow_; });
     platform::messageBoxSeam::reset();
+    platform::messageBoxSeam::answerUnscriptedWithDefault(true);
     platform::setClockSetter(&clockSetter_);
 }
 

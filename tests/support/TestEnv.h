@@ -8,7 +8,8 @@ namespace belvor::test {
 
 // Puts the program's seams into recording mode for one test: ending the
 // program and closing its last window are counted instead of exiting, and
-// message boxes take scripted answers, and the computer's clock is never set:
+// message boxes take scripted answers (or their default button, never
+// blocking), and the computer's clock is never set:
 // a recording setter stands in for it. The destructor unloads every window and
 // puts the seams back.
 class TestEnv {
