@@ -7,6 +7,7 @@
 #include "platform/access/AccessImport.h"
 #include "platform/data/DataControl.h"
 #include "platform/mci/MultimediaControl.h"
+#include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
@@ -45,6 +46,7 @@ platform::DataControl* makeBinding(Timetable timetable, QWidget* parent, const Q
 ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
     setWindowTitle(QStringLiteral("ضبط التوقيت"));
     setBorder(Border::Sizable, QSize(569, 480));
+    setFont(platform::defaultDesignFont());
 
     // Made bottom first: Frame2, then Data2 on the window itself, then Frame1
     // on top. Data2 is seen with Frame2 and covered by Frame1.

@@ -1,5 +1,7 @@
 #include "app/bells/TimetableFrame.h"
 
+#include "platform/toolkit/DesignFont.h"
+
 #include "platform/toolkit/TextBox.h"
 
 #include <QLabel>
@@ -79,9 +81,7 @@ TimetableFrame::TimetableFrame(Timetable timetable, QWidget* window)
             // These fields were given a font of their own, with its Arabic
             // character set; where the face is missing its stand-in has the
             // Arabic letters.
-            QFont font(QStringLiteral("MS Sans Serif"));
-            font.setPointSizeF(9.75);
-            field->setFont(font);
+            field->setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 9.75));
         }
         auto* label = new QLabel(bells::text(bell.caption), this);
         label->setObjectName(bell.labelName());

@@ -51,22 +51,39 @@ wait_for() {
   done
 }
 
-# start_display: an Xvfb on a free display number; exports DISPLAY.
+# start_display: an Xvfb on a display number it picks itself (free of races
+# with other sessions); exports DISPLAY.
 start_display() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$SESSION_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SESSION_TMP/display" >"$SESSION_TMP/xvfb.log" 2>&1 &
   session_track $!
-  export DISPLAY=":$n"
+  wait_for 20 grep -q '[0-9]' "$SESSION_TMP/display" || { cat "$SESSION_TMP/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(tr -dc 0-9 <"$SESSION_TMP/display")"
   wait_for 20 xdpyinfo
 }
 
 # start_tray_host: trayer as the notification area, docked at the top right.
+# Right after the display comes up trayer now and then fails to open it, so
+# it gets three tries.
 start_tray_host() {
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0x606060 >"$SESSION_TMP/trayer.log" 2>&1 &
-  session_track $!
-  wait_for 20 xdotool search --onlyvisible --class trayer
+  local try pid
+  for try in 1 2 3; do
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+      --transparent false --tint 0x606060 >>"$SESSION_TMP/trayer.log" 2>&1 &
+    pid=$!
+    session_track "$pid"
+    if wait_for 20 tray_host_up "$pid"; then
+      kill -0 "$pid" 2>/dev/null && return 0
+    fi
+    session_untrack "$pid"
+  done
+  cat "$SESSION_TMP/trayer.log" >&2
+  return 1
+}
+
+# tray_host_up PID: trayer's panel is mapped, or the process is gone.
+tray_host_up() {
+  kill -0 "$1" 2>/dev/null || return 0
+  xdotool search --onlyvisible --class trayer >/dev/null 2>&1
 }
 
 # window_of_pid PID NAME: the id of a visible window of that process whose

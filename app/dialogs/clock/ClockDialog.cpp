@@ -7,6 +7,7 @@
 #include "platform/comctl/UpDown.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/ClockSetter.h"
+#include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TextBox.h"
 
@@ -32,14 +33,6 @@ constexpr LabelDesign kLabels[] = {
 
 // The designer's fonts first; where they are missing, fonts that carry
 // Arabic of about the same look.
-QFont designFont(const QString& family, qreal points, bool bold = false) {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Noto Naskh Arabic"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -60,7 +53,7 @@ ClockDialog::ClockDialog()
     setWindowTitle(QStringLiteral("تعديل الوقت داخل الجهاز"));
     setBorder(Border::Fixed, kClientSize);
     // The designer's font for the window, which the captions and buttons take.
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(platform::defaultDesignFont());
 
     for (const LabelDesign& design : kLabels) {
         auto* label = new QLabel(QString::fromUtf16(design.text), this);
@@ -69,9 +62,9 @@ ClockDialog::ClockDialog()
     }
     auto* title = findChild<QLabel*>(QStringLiteral("Label1"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(designFont(QStringLiteral("Andalus"), 14.25, true));
+    title->setFont(platform::designFont(QStringLiteral("Andalus"), 14.25, true));
 
-    const QFont fieldFont = designFont(QStringLiteral("MS Sans Serif"), 9.75);
+    const QFont fieldFont = platform::designFont(QStringLiteral("MS Sans Serif"), 9.75);
     const QRect fieldRects[TimeFields::kCount] = {{248, 96, 33, 25}, {152, 96, 33, 25}, {8, 48, 41, 33}};
     for (int index = 0; index < TimeFields::kCount; ++index)
         txtTime(index)->setGeometry(fieldRects[index]);
