@@ -13,27 +13,53 @@ INSTALLED=0
 USER_MADE=0
 RUNTIME_DIR=""
 
+# What an unfinished run leaves (a run killed past its traps): its pid and account.
+JOURNAL=/tmp/belvor-package-journey
+
 [ "$(id -u)" -eq 0 ] || fail "the package journey installs a package and adds a user account: run it as root"
+
+# Processes of a test account are all this journey's (belvor, and whatever it
+# started: a session bus or a sound server), so they go by their ids.
+stop_user_processes() {
+  local user=$1 pid
+  for pid in $(pgrep -u "$user" 2>/dev/null); do kill -TERM "$pid" 2>/dev/null || true; done
+  wait_for 10 bash -c "! pgrep -u '$user'" 2>/dev/null ||
+    for pid in $(pgrep -u "$user" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null || true; done
+}
+
+purge_package() {
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG"
+}
+
+# An earlier run that was killed outright is finished here: its package
+# purged and its account deleted.
+if [ -f "$JOURNAL" ]; then
+  read -r old_pid old_user <"$JOURNAL" || true
+  # Still running this journey: pids come back, and a zombie has no command line.
+  if [ -n "${old_pid:-}" ] && tr '\0' ' ' <"/proc/$old_pid/cmdline" 2>/dev/null | grep -q 'package\.sh'; then
+    fail "another package journey (pid $old_pid) is running"
+  fi
+  echo "package journey: cleaning up after a run that was killed (account ${old_user:-none})" >&2
+  if [ -n "${old_user:-}" ] && getent passwd "$old_user" >/dev/null; then
+    stop_user_processes "$old_user"
+    userdel --remove "$old_user" >/dev/null 2>&1 || true
+  fi
+  purge_package >/dev/null 2>&1 || true
+  rm -f "$JOURNAL"
+fi
 if dpkg-query -W -f='${Status}' "$PKG" 2>/dev/null | grep -q 'installed'; then
   fail "$PKG is installed on this machine already; this journey installs and purges its own copy (apt-get purge $PKG)"
 fi
 
-# Processes of the test account are all this journey's (belvor, and whatever
-# it started: a session bus or a sound server), so they go by their ids.
-stop_user_processes() {
-  local pid
-  for pid in $(pgrep -u "$PKG_USER" 2>/dev/null); do kill -TERM "$pid" 2>/dev/null || true; done
-  wait_for 10 bash -c "! pgrep -u '$PKG_USER'" 2>/dev/null ||
-    for pid in $(pgrep -u "$PKG_USER" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null || true; done
-}
-
 package_cleanup() {
   local status=$?
   set +e
-  if [ "$USER_MADE" = 1 ]; then stop_user_processes; fi
-  if [ "$INSTALLED" = 1 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG" >/dev/null 2>&1 ||
-      echo "package journey: could not purge $PKG; remove it with apt-get purge $PKG" >&2
+  if [ "$USER_MADE" = 1 ]; then stop_user_processes "$PKG_USER"; fi
+  if [ "$INSTALLED" = 1 ] && ! purge_package >/dev/null 2>&1; then
+    # The journal stays, so that the next run tries again.
+    echo "package journey: could not purge $PKG; remove it with apt-get purge $PKG" >&2
+  else
+    rm -f "$JOURNAL"
   fi
   if [ "$USER_MADE" = 1 ]; then userdel --remove "$PKG_USER" >/dev/null 2>&1; fi
   [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
@@ -64,6 +90,7 @@ for f in "${shipped_files[@]}"; do
 done
 
 # 2. Install it with apt, as a school would.
+echo "$$ $PKG_USER" >"$JOURNAL"
 INSTALLED=1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 \
   "$deb" >"$SESSION_TMP/apt.log" 2>&1 || { cat "$SESSION_TMP/apt.log" >&2; fail "apt could not install $deb"; }
@@ -115,10 +142,10 @@ kill -TERM "$BELVOR_PID"
 wait_for 20 bash -c "! kill -0 $BELVOR_PID" || fail "belvor did not end on TERM"
 wait "$BELVOR_PID" 2>/dev/null || true
 session_untrack "$BELVOR_PID"
-stop_user_processes
+stop_user_processes "$PKG_USER"
 
 # 5. Purge: nothing of the package is left but the user's own folder.
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$PKG" >"$SESSION_TMP/purge.log" 2>&1 ||
+purge_package >"$SESSION_TMP/purge.log" 2>&1 ||
   { cat "$SESSION_TMP/purge.log" >&2; fail "apt could not purge $PKG"; }
 INSTALLED=0
 package_traces >"$SESSION_TMP/traces-after"
