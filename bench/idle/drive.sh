@@ -3,9 +3,6 @@
 
 SCHEDULE_TITLE="ضبط التوقيت"
 
-# has_run ROOT: true once the schedule window has its Run buttons.
-has_run() { grep -rqF '"تشغيل"' "$1/app/bells"; }
-
 # open_schedule PID MAIN_WID: the main window's "إعداد" then
 # "ضبط التوقيت للحصص"; prints the schedule window's id.
 open_schedule() {

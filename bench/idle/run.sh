@@ -3,8 +3,8 @@
 # area with both timetables armed, against the bare Qt tray program
 # (bench_bare) running beside it on the same display over the same minutes.
 # belvor is driven as a user would: the schedule window's Run, once for each
-# timetable. Where the schedule window has no Run yet, belvor idles on its
-# main window instead, against bench_bare --window; the output says which.
+# timetable, the main window brought back in between by a double click on
+# the icon.
 # The store's times are set 12 hours ahead, so no bell sounds while measuring;
 # a private PulseAudio with a null sink stands in for the desktop's sound server.
 #   bench/idle/run.sh BUILD_DIR [SECONDS]     (default 600; shorter for a trial)
@@ -31,18 +31,12 @@ sqlite3 "$work/db_taim.mdb" "UPDATE db_5_minot SET $(sets 16); UPDATE db_no_5 SE
 belvor=$!
 session_track "$belvor"
 main=$(wait_window "$belvor" "$MAIN_TITLE" 60) || { echo "idle: the main window did not appear" >&2; exit 1; }
-if has_run "$root"; then
-  state="after Run, both timetables armed, in the notification area"
-  arm_both_timetables "$belvor" "$main"
-  bare_args=()
-else
-  state="on the main window (the schedule window has no Run yet)"
-  bare_args=(--window)
-fi
-"$build/bin/bench_bare" "${bare_args[@]}" >"$SESSION_TMP/bare.log" 2>&1 &
+arm_both_timetables "$belvor" "$main" || { echo "idle: arming both timetables failed" >&2; exit 1; }
+state="after Run, both timetables armed, in the notification area"
+"$build/bin/bench_bare" >"$SESSION_TMP/bare.log" 2>&1 &
 bare=$!
 session_track "$bare"
-wait_for 30 bash -c "xdotool search --pid $bare" || { echo "idle: bench_bare did not start" >&2; exit 1; }
+wait_for 30 tray_icon "$bare" || { echo "idle: bench_bare has no icon in the tray" >&2; exit 1; }
 
 # cpu_ns PID: CPU time of every live thread, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }

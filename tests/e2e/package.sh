@@ -130,13 +130,11 @@ for f in db_taim.mdb Ring.wav Athan.wav; do
 done
 
 # 4. Run: the main window goes, the icon stands in the notification area.
+# (Wickle, registered machine-wide, is what lets Run hide the program there.)
 source "$BELVOR_SOURCE_DIR/bench/idle/drive.sh"
-if has_run "$BELVOR_SOURCE_DIR"; then
-  arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
-  screenshot "$SHOTS/package-after-run.png"
-else
-  echo "package journey: the schedule window has no Run yet; arming is left out"
-fi
+arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+[ "$(xdotool search --onlyvisible --pid "$BELVOR_PID" | wc -l)" -eq 1 ] || fail "a window is still shown after Run"
+screenshot "$SHOTS/package-after-run.png"
 
 kill -TERM "$BELVOR_PID"
 wait_for 20 bash -c "! kill -0 $BELVOR_PID" || fail "belvor did not end on TERM"
