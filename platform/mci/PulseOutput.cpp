@@ -26,30 +26,30 @@ public:
     }
 
     bool open(int rate, int channels, const QString& streamName, QString* error) override {
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_FLOAT32NE;
-        spec.rate = static_cast<uint32_t>(rate);
-        spec.channels = static_cast<uint8_t>(channels);
-        if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec)) {
+        pa_sample_spec sampleFormat{};
+        sampleFormat.format = PA_SAMPLE_FLOAT32NE;
+        sampleFormat.rate = static_cast<uint32_t>(rate);
+        sampleFormat.channels = static_cast<uint8_t>(channels);
+        if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat)) {
             *error =
                 QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
             return false;
         }
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
         // A short target buffer keeps "stop" and "prev" prompt; playback
         // starts once that much is queued, which a file fills at once.
         constexpr uint32_t kDefault = std::numeric_limits<uint32_t>::max();
         pa_buffer_attr attr{};
         attr.maxlength = kDefault;
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUsec, &spec));
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUsec, &sampleFormat));
         attr.prebuf = kDefault;
         attr.minreq = kDefault;
         attr.fragsize = kDefault;
         const QByteArray name = streamName.toUtf8();
         int code = 0;
         stream_ = pa_simple_new(nullptr, client_.constData(), PA_STREAM_PLAYBACK, nullptr, name.constData(),
-                                &spec, &map, &attr, &code);
+                                &sampleFormat, &map, &attr, &code);
         if (!stream_) {
             *error = QStringLiteral("no sound server: %1").arg(QString::fromUtf8(pa_strerror(code)));
             return false;
