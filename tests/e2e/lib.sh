@@ -6,9 +6,12 @@ source "$BELVOR_SOURCE_DIR/scripts/lib/session.sh"
 SHOTS="$BELVOR_BUILD_DIR/e2e-shots"
 MAIN_TITLE="برنامج بيلفور"
 
-# fresh_workdir: a working folder filled as the run command fills it; sets WORK.
+# fresh_workdir: a working folder filled as the run command fills it, with
+# Wickle registered in a registry of the session's own rather than the user's;
+# sets WORK.
 fresh_workdir() {
   WORK="$SESSION_TMP/work"
+  export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"
   "$BELVOR_SOURCE_DIR/scripts/prepare-workdir.sh" "$BELVOR_BUILD_DIR" "$WORK"
 }
 

@@ -10,6 +10,7 @@
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/TestEnv.h"
+#include "tests/wickle/NimbelHost.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -71,6 +72,10 @@ class ScheduleWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        // The window's tray control comes from Wickle, registered for this
+        // test (and the hosts it starts) alone, whatever the user's own
+        // registry holds.
+        wickle::test::registerWickleForTests();
         forms::define(belvor::formNames::schedule, [] { return new ScheduleWindow; });
         QVERIFY2(QFileInfo::exists(shippedStore()), qPrintable(shippedStore()));
     }
