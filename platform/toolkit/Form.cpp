@@ -4,9 +4,26 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
+#include <functional>
+
 namespace platform {
+
+namespace {
+// Runs its work when control is back in the event loop that is running now,
+// not in one a handler opens further down: it is a deferred delete, which Qt
+// holds back until that loop is reached again.
+class AtLoopReturn : public QObject {
+public:
+    explicit AtLoopReturn(std::function<void()> work) : work_(std::move(work)) { deleteLater(); }
+    ~AtLoopReturn() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+} // namespace
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(name);
@@ -53,6 +70,28 @@ void Form::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden window still holds its pixels in the window system, an image
+    // the size of the window. The program spends its day hidden in the
+    // notification area, so a window hidden by the program gives them back;
+    // showing it makes it anew. A handler further up the stack may still be
+    // inside this window's events, so the release waits for it to return.
+    // A window minimised by the user is not hidden by the program and keeps
+    // everything.
+    if (event->spontaneous() || unloading_)
+        return;
+    new AtLoopReturn([form = QPointer<Form>(this)] {
+        if (form)
+            form->releaseNativeWindow();
+    });
+}
+
+void Form::releaseNativeWindow() {
+    if (isHidden() && !unloading_ && testAttribute(Qt::WA_WState_Created))
+        destroy();
 }
 
 } // namespace platform

@@ -33,8 +33,11 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void releaseNativeWindow();
+
     friend class forms::Registry;
     bool centred_ = false;
     bool unloading_ = false;

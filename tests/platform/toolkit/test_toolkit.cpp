@@ -159,6 +159,51 @@ private slots:
         forms::unload(QStringLiteral("nothing loaded by this name")); // does nothing
     }
 
+    void aHiddenWindowGivesBackItsNativeWindowAndIsMadeAnewWhenShown() {
+        belvor::test::TestEnv env;
+        forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
+        auto* form = static_cast<CountingForm*>(forms::show(QStringLiteral("counting")));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->field->setText(QStringLiteral("07:15"));
+        form->setWindowTitle(QStringLiteral("برنامج"));
+        const QRect geometry = form->geometry();
+
+        forms::hide(QStringLiteral("counting"));
+        QTRY_VERIFY(!form->windowHandle());
+
+        QCOMPARE(forms::show(QStringLiteral("counting")), form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->geometry(), geometry);
+        QCOMPARE(form->windowHandle()->title(), QStringLiteral("برنامج"));
+        QCOMPARE(form->field->text(), QStringLiteral("07:15"));
+        QCOMPARE(CountingForm::loads, 1);
+
+        // Shown again before control came back: nothing is given back.
+        forms::hide(QStringLiteral("counting"));
+        forms::show(QStringLiteral("counting"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form->windowHandle());
+    }
+
+    void aWindowHiddenByAHandlerKeepsItsNativeWindowUntilTheHandlerReturns() {
+        belvor::test::TestEnv env;
+        forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
+        Form* form = forms::show(QStringLiteral("counting"));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        bool keptDuringNestedLoop = false;
+        QTimer::singleShot(0, form, [&] {
+            // A handler that hides its window and then opens a loop of its own,
+            // as a message box does.
+            forms::hide(QStringLiteral("counting"));
+            QEventLoop nested;
+            QTimer::singleShot(0, &nested, &QEventLoop::quit);
+            nested.exec();
+            keptDuringNestedLoop = form->windowHandle() != nullptr;
+        });
+        QTRY_VERIFY(!form->windowHandle());
+        QVERIFY(keptDuringNestedLoop);
+    }
+
     void programEndsWithItsLastLoadedWindowNotItsLastVisibleOne() {
         belvor::test::TestEnv env;
         forms::define(QStringLiteral("counting"), [] { return new CountingForm; });
