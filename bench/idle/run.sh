@@ -14,7 +14,7 @@
 # BENCH_OUT set, appends key=value lines to that file.
 set -euo pipefail
 source "$(dirname "$0")/../startup/common.sh"
-source "$(dirname "$0")/drive.sh"
+source "$(dirname "$0")/../../scripts/lib/drive.sh"
 bench_init idle "$@"
 seconds=${2:-600}
 command -v sqlite3 >/dev/null || { echo "idle: sqlite3 is missing (scripts/install-deps.sh test)" >&2; exit 1; }

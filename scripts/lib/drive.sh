@@ -1,5 +1,5 @@
 # Sourced: drives belvor's windows as a user would, with xdotool, for the
-# benchmarks and the package journey. Needs scripts/lib/session.sh.
+# end-to-end journeys and the benchmarks. Needs scripts/lib/session.sh.
 
 SCHEDULE_TITLE="ضبط التوقيت"
 
