@@ -5,6 +5,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "tests/support/TestEnv.h"
+#include "tests/wickle/NimbelHost.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        // The schedule window opened from the menu gets the real tray control.
+        wickle::test::registerWickleForTests();
         QApplication::setLayoutDirection(Qt::RightToLeft);
         belvor::defineForms();
     }
