@@ -7,6 +7,7 @@
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
 #include "platform/toolkit/DesignFont.h"
+#include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Forms.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@ int startUp(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setWindowIcon(programIcon());
-    // Every window, menu and message box in the forms' own typeface.
+    // Every window, menu and message box in the forms' own typeface and look.
+    platform::useDesktopStyle();
     QApplication::setFont(platform::defaultDesignFont());
     // Qt's own texts (Yes, No, OK, the fields' menus) in Arabic like the rest.
     auto* qtTexts = new QTranslator(&app);

@@ -1,3 +1,4 @@
+#include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
@@ -5,9 +6,11 @@
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +33,18 @@ public:
 protected:
     void onLoad() override { ++loads; }
     void onActivate() override { ++activations; }
+};
+
+// The look of a desktop that puts icons on dialog buttons, as X11 desktops do
+// (the offscreen platform does not).
+class IconButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 } // namespace
 
@@ -236,6 +251,53 @@ private slots:
         QCOMPARE(shown[0].style, 52);
         QCOMPARE(shown[0].title, std::optional<QString>(QString()));
         QVERIFY(!shown[1].title.has_value());
+    }
+
+    void accessKeysWorkWithoutSplittingArabicWords_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QChar>("key");
+        QTest::newRow("yes") << QStringLiteral("نعم") << QChar(0x0646);
+        QTest::newRow("no, a ligature") << QStringLiteral("لا") << QChar(0x0644);
+        QTest::newRow("ok") << QStringLiteral("موافق") << QChar(0x0645);
+    }
+
+    void accessKeysWorkWithoutSplittingArabicWords() {
+        QFETCH(QString, word);
+        QFETCH(QChar, key);
+        platform::DesktopStyle style;
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        QPushButton button(word, &window);
+        button.setStyle(&style);
+        button.setFixedSize(80, 24);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QImage plain = button.grab().toImage();
+
+        // The word is drawn whole, its letters joined, exactly as without the key.
+        button.setText(QLatin1Char('&') + word);
+        QCOMPARE(button.grab().toImage(), plain);
+
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        QTest::sendKeyEvent(QTest::Click, &window, Qt::Key(key.unicode()), QString(key), Qt::AltModifier);
+        QTRY_COMPARE(clicked.size(), 1); // pressed for a moment, then released
+    }
+
+    void messageBoxButtonsAreWordsAlone() {
+        const auto yesNoIcons = [](QStyle* style) {
+            QDialogButtonBox buttons;
+            buttons.setStyle(style);
+            buttons.setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);
+            QList<bool> icons;
+            for (QAbstractButton* button : buttons.buttons())
+                icons << !button->icon().isNull();
+            return icons;
+        };
+        IconButtonsStyle desktopDefault;
+        QCOMPARE(yesNoIcons(&desktopDefault), (QList<bool>{true, true}));
+        platform::DesktopStyle style(new IconButtonsStyle);
+        QCOMPARE(yesNoIcons(&style), (QList<bool>{false, false}));
     }
 
     void endFromInsideNestedLoopsExitsAtOnce_data() {

@@ -1,0 +1,27 @@
+#include "platform/toolkit/DesktopStyle.h"
+
+#include <QApplication>
+
+namespace platform {
+
+int DesktopStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    switch (hint) {
+    case SH_UnderlineShortcut:
+        return 0;
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+        // Message boxes answer with words alone ("نعم", "لا"). With an icon
+        // beside it, a right-to-left button's word is pushed against its edge.
+        return 0;
+    default:
+        break;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void useDesktopStyle() {
+    // The application takes ownership of the style.
+    QApplication::setStyle(new DesktopStyle);
+}
+
+} // namespace platform
