@@ -22,7 +22,7 @@ session_init
 BELVOR_BIN_DIR="$build/bin"
 # The schedule window's tray control: Wickle registered for this run only, not
 # in the user's own registry.
-export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"
+use_session_registry
 "$build/bin/belvor-regsvr" "$build/bin/libwickle.so" >/dev/null
 source "$root/tests/e2e/lib_audio.sh"
 audio_start

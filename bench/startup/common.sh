@@ -21,7 +21,7 @@ bench_init() {
   start_tray_host
   work="$SESSION_TMP/work"
   # Wickle registered for this run only, not in the user's own registry.
-  export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"
+  use_session_registry
   "$root/scripts/prepare-workdir.sh" "$build" "$work" >/dev/null
 }
 

@@ -28,6 +28,11 @@ session_init() {
   trap 'exit 130' INT TERM
 }
 
+# use_session_registry: components are registered in, and looked up from, a
+# registry of this session's own, gone with it; the user's own registry is
+# neither read nor written. For tests and benchmarks, not the run command.
+use_session_registry() { export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"; }
+
 # session_track PID: stop this process when the session ends.
 session_track() { SESSION_PIDS+=("$1"); }
 

@@ -11,7 +11,7 @@ MAIN_TITLE="برنامج بيلفور"
 # sets WORK.
 fresh_workdir() {
   WORK="$SESSION_TMP/work"
-  export BELVOR_COMPONENT_REGISTRY="$SESSION_TMP/components.ini"
+  use_session_registry
   "$BELVOR_SOURCE_DIR/scripts/prepare-workdir.sh" "$BELVOR_BUILD_DIR" "$WORK"
 }
 
