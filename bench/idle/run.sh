@@ -50,7 +50,7 @@ window=$((seconds / 10 < 10 ? 10 : seconds / 10))
 step=5
 ticks0_belvor=$(cpu_ticks "$belvor") ticks0_bare=$(cpu_ticks "$bare")
 ns_belvor=$(cpu_ns "$belvor") ns_bare=$(cpu_ns "$bare")
-: >"$SESSION_TMP/cpu-belvor" >"$SESSION_TMP/cpu-bare" >"$SESSION_TMP/rss-belvor" >"$SESSION_TMP/rss-bare"
+for f in cpu-belvor cpu-bare rss-belvor rss-bare; do : >"$SESSION_TMP/$f"; done
 start=$SECONDS
 next_window=$((start + window))
 while ((SECONDS - start < seconds)); do

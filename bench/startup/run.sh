@@ -57,7 +57,7 @@ bare_launch() { launch_ms bench_bare "$build/bin/bench_bare" --window; }
 
 belvor_launch >/dev/null
 bare_launch >/dev/null
-: >"$SESSION_TMP/belvor" >"$SESSION_TMP/bare"
+: >"$SESSION_TMP/belvor"; : >"$SESSION_TMP/bare"
 for ((i = 0; i < runs; i++)); do
   if ((i % 2 == 0)); then
     belvor_launch >>"$SESSION_TMP/belvor"

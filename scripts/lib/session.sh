@@ -62,7 +62,8 @@ start_display() {
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SESSION_TMP/display" >"$SESSION_TMP/xvfb.log" 2>&1 &
   session_track $!
   wait_for 20 grep -q '[0-9]' "$SESSION_TMP/display" || { cat "$SESSION_TMP/xvfb.log" >&2; return 1; }
-  export DISPLAY=":$(tr -dc 0-9 <"$SESSION_TMP/display")"
+  DISPLAY=":$(tr -dc 0-9 <"$SESSION_TMP/display")"
+  export DISPLAY
   wait_for 20 xdpyinfo
 }
 
