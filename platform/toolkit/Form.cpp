@@ -1,7 +1,5 @@
 #include "platform/toolkit/Form.h"
 
-#include "platform/toolkit/Forms.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -56,7 +54,7 @@ void Form::closeEvent(QCloseEvent* event) {
     // The close box unloads the window; no handler of the program runs.
     event->accept();
     if (!unloading_)
-        forms::unload(objectName());
+        emit unloadRequested();
 }
 
 void Form::showEvent(QShowEvent* event) {

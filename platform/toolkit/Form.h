@@ -4,14 +4,12 @@
 
 namespace platform {
 
-namespace forms {
-class Registry;
-}
-
 // A top-level window of the program. It exists at most once, is addressed by
 // its name through the forms registry, and has a load handler that runs once
 // per load and an activate handler that runs every time it becomes the
-// program's active window.
+// program's active window. It knows nothing of the registry: closing it only
+// asks to be unloaded, and the registry, which connects that request when it
+// loads the window, does the unloading.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +24,15 @@ public:
 
     bool isUnloading() const { return unloading_; }
 
+    // For the registry: runs the load handler, and marks the window as going
+    // so that neither its activate handler nor its close box acts again.
+    void runLoadHandler() { onLoad(); }
+    void markUnloading() { unloading_ = true; }
+
+signals:
+    // The close box was pressed; the window is still loaded.
+    void unloadRequested();
+
 protected:
     virtual void onLoad() {}
     virtual void onActivate() {}
@@ -38,7 +45,6 @@ protected:
 private:
     void releaseNativeWindow();
 
-    friend class forms::Registry;
     bool centred_ = false;
     bool unloading_ = false;
 };

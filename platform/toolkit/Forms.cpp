@@ -9,37 +9,31 @@
 
 namespace platform::forms {
 
-// Friend of Form: runs its handlers and keeps the table of loaded windows.
-class Registry {
-public:
-    struct Entry {
-        Factory make;
-        QPointer<Form> form;
-    };
-
-    static QHash<QString, Entry>& table() {
-        static QHash<QString, Entry> entries;
-        return entries;
-    }
-
-    static void runLoad(Form* form) { form->onLoad(); }
-    static void markUnloading(Form* form) { form->unloading_ = true; }
+namespace {
+struct Entry {
+    Factory make;
+    QPointer<Form> form;
 };
 
-namespace {
-Registry::Entry* entry(const QString& name) {
-    auto& table = Registry::table();
-    auto it = table.find(name);
-    return it == table.end() ? nullptr : &it.value();
+// The defined windows by name, with the loaded one of each.
+QHash<QString, Entry>& table() {
+    static QHash<QString, Entry> entries;
+    return entries;
+}
+
+Entry* entry(const QString& name) {
+    auto& entries = table();
+    auto it = entries.find(name);
+    return it == entries.end() ? nullptr : &it.value();
 }
 } // namespace
 
 void define(const QString& name, Factory factory) {
-    Registry::table()[name].make = std::move(factory);
+    table()[name].make = std::move(factory);
 }
 
 Form* load(const QString& name) {
-    Registry::Entry* e = entry(name);
+    Entry* e = entry(name);
     if (!e || !e->make)
         return nullptr;
     if (e->form && !e->form->isUnloading())
@@ -47,7 +41,8 @@ Form* load(const QString& name) {
     Form* form = e->make();
     form->setObjectName(name);
     e->form = form;
-    Registry::runLoad(form);
+    QObject::connect(form, &Form::unloadRequested, form, [name] { unload(name); });
+    form->runLoadHandler();
     // The load handler may have unloaded the window again.
     return e->form;
 }
@@ -69,12 +64,12 @@ void hide(const QString& name) {
 }
 
 void unload(const QString& name) {
-    Registry::Entry* e = entry(name);
+    Entry* e = entry(name);
     if (!e || !e->form)
         return;
     Form* form = e->form;
     e->form = nullptr;
-    Registry::markUnloading(form);
+    form->markUnloading();
     // Timers stop now rather than when the deferred delete comes round, which
     // a handler running a loop of its own may postpone.
     for (UiTimer* timer : form->findChildren<UiTimer*>())
@@ -88,7 +83,7 @@ void unload(const QString& name) {
 }
 
 Form* find(const QString& name) {
-    Registry::Entry* e = entry(name);
+    Entry* e = entry(name);
     return e ? e->form.data() : nullptr;
 }
 
@@ -98,13 +93,13 @@ bool isLoaded(const QString& name) {
 
 int loadedCount() {
     int count = 0;
-    for (const auto& e : std::as_const(Registry::table()))
+    for (const auto& e : std::as_const(table()))
         count += e.form ? 1 : 0;
     return count;
 }
 
 void unloadAllNow() {
-    for (auto& e : Registry::table()) {
+    for (auto& e : table()) {
         if (Form* form = e.form) {
             e.form = nullptr;
             delete form;

@@ -40,6 +40,4 @@ int loadedCount();
 // Tests: unloads and destroys every window at once, forgetting no definition.
 void unloadAllNow();
 
-class Registry;
-
 } // namespace platform::forms
