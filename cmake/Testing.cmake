@@ -27,3 +27,17 @@ function(belvor_add_e2e name script)
     TIMEOUT 300
     ENVIRONMENT "BELVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;BELVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};BELVOR_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# belvor_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, built only
+# in a fuzz build (BELVOR_FUZZ, clang; see Warnings.cmake):
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBELVOR_FUZZ=ON
+#   ninja -C build-fuzz <name>
+function(belvor_add_fuzzer name)
+  if(NOT BELVOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
