@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Fails on any shellcheck finding in the tree's shell files (settings and the
+# reasons for what is switched off: .shellcheckrc).
+set -euo pipefail
+cd "$(dirname "$0")/../.." || exit 1
+mapfile -t files < <(git ls-files '*.sh' 'packaging/debian/*.in')
+shellcheck "${files[@]}"

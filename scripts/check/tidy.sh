@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# clang-tidy over every source of a configured build (its compile database),
+# with the checks .clang-tidy chooses; fails on any finding.
+#   scripts/check/tidy.sh [build-dir]   (default: build-test, the plain build)
+# Sources Qt generates (moc) are left out: they are not ours to mend.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build-test}
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" "^$root/(?!.*_autogen/).*\.cpp$"
