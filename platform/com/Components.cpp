@@ -42,14 +42,14 @@ Status callRegistration(const QString& path, const char* entryPoint) {
         return lib.error();
     auto fn = reinterpret_cast<EntryPoint>((*lib)->resolve(entryPoint));
     if (!fn)
-        return cantCreate(
-            QStringLiteral("%1 is not a component library (it has no %2)").arg(path, entryPoint));
+        return cantCreate(QStringLiteral("%1 is not a component library (it has no %2)")
+                              .arg(path, QLatin1String(entryPoint)));
     detail::setLibraryBeingRegistered((*lib)->fileName());
     const qint32 result = fn();
     detail::setLibraryBeingRegistered({});
     if (result != hr::Ok)
         return Error::of(errc::PathFileAccess, QStringLiteral("%1 of %2 failed with 0x%3 (registry: %4)")
-                                                   .arg(entryPoint, path)
+                                                   .arg(QLatin1String(entryPoint), path)
                                                    .arg(quint32(result), 8, 16, QLatin1Char('0'))
                                                    .arg(registry::writablePath()));
     return {};

@@ -18,8 +18,10 @@ int pixelsOf(qint32 extent, int twipsPerPixel) {
 
 Status loadControl(UserControl* control, const PropertyBag& store) {
     const QSize now = control->size();
-    Result<Variant> x = store.readProperty("_ExtentX", extentOf(now.width(), screen::twipsPerPixelX()));
-    Result<Variant> y = store.readProperty("_ExtentY", extentOf(now.height(), screen::twipsPerPixelY()));
+    Result<Variant> x =
+        store.readProperty(QStringLiteral("_ExtentX"), extentOf(now.width(), screen::twipsPerPixelX()));
+    Result<Variant> y =
+        store.readProperty(QStringLiteral("_ExtentY"), extentOf(now.height(), screen::twipsPerPixelY()));
     Result<qint32> w = x ? x->toInt32() : Result<qint32>(x.error());
     Result<qint32> h = y ? y->toInt32() : Result<qint32>(y.error());
     if (!w)
@@ -31,8 +33,10 @@ Status loadControl(UserControl* control, const PropertyBag& store) {
 }
 
 void saveControl(const UserControl* control, PropertyBag& store) {
-    store.writeProperty("_ExtentX", extentOf(control->width(), screen::twipsPerPixelX()), Variant());
-    store.writeProperty("_ExtentY", extentOf(control->height(), screen::twipsPerPixelY()), Variant());
+    store.writeProperty(QStringLiteral("_ExtentX"), extentOf(control->width(), screen::twipsPerPixelX()),
+                        Variant());
+    store.writeProperty(QStringLiteral("_ExtentY"), extentOf(control->height(), screen::twipsPerPixelY()),
+                        Variant());
     control->writeProperties(store);
 }
 

@@ -15,7 +15,8 @@ QStringList readPaths() {
     if (!overridden.isEmpty())
         return {overridden};
     QStringList paths{writablePath()};
-    for (const QString& p : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, kRelative))
+    for (const QString& p :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QLatin1String(kRelative)))
         if (!paths.contains(p))
             paths.append(p);
     return paths;

@@ -16,9 +16,10 @@ int main(int argc, char* argv[]) {
     using namespace platform::com;
     PropertyBag store;
     // The size of the control's surface, 450 x 480 twips, in 1/100 mm.
-    store.writeProperty("_ExtentX", qint32(794), Variant());
-    store.writeProperty("_ExtentY", qint32(847), Variant());
-    store.writeProperty("icon1", Picture::icon({belvor::programIconImage(32), belvor::programIconImage(16)}),
+    store.writeProperty(QStringLiteral("_ExtentX"), qint32(794), Variant());
+    store.writeProperty(QStringLiteral("_ExtentY"), qint32(847), Variant());
+    store.writeProperty(QStringLiteral("icon1"),
+                        Picture::icon({belvor::programIconImage(32), belvor::programIconImage(16)}),
                         Variant::nothing());
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(store.save()) < 0)
