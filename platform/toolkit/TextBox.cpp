@@ -143,8 +143,18 @@ void TextBox::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
+    // A popup (the field's own menu among them) takes the focus while it is
+    // open and gives it back when it closes: the field never left.
+    const bool backFromPopup = lostToPopup_ && event->reason() == Qt::PopupFocusReason;
+    lostToPopup_ = false;
     QLineEdit::focusInEvent(event);
-    emit gotFocus();
+    if (!backFromPopup)
+        emit gotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    lostToPopup_ = event->reason() == Qt::PopupFocusReason;
+    QLineEdit::focusOutEvent(event);
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {

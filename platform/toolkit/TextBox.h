@@ -44,6 +44,8 @@ signals:
     void keyUp(int keyCode, int shift);
     // The character code in the system's 8-bit code page; backspace is 8.
     void keyPress(int& keyAscii);
+    // The field receives the focus from another control, or with its window
+    // becoming active; not when a popup that took it over closes.
     void gotFocus();
     void mouseDown(int button, int shift, int x, int y);
     void mouseMove(int button, int shift, int x, int y);
@@ -52,8 +54,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    bool lostToPopup_ = false;
 };
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +112,28 @@ class ClockDialogTest : public QObject {
     static void paste(TextBox* field, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Opens the field's own menu, as its menu key does, and chooses with
+    // Enter the item that names `key` as its shortcut; false when the menu
+    // has no such item to choose.
+    static bool chooseFromContextMenu(TextBox* field, QKeySequence::StandardKey key) {
+        const QPoint inside = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, field->mapToGlobal(inside));
+        QApplication::sendEvent(field, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        for (QAction* item : menu->actions()) {
+            if (item->isEnabled() && item->text().section(u'\t', 1) == shortcut) {
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return true;
+            }
+        }
+        menu->close();
+        return false;
     }
 
 private slots:
@@ -491,6 +514,30 @@ private slots:
         QVERIFY(tabTo(box));
         paste(box, pasted);
         QCOMPARE(box->text(), expected);
+    }
+
+    // Pasting at the caret put after the hour's digit, by the key or from the
+    // field's own menu: the menu gives the focus back to the field that never
+    // lost it, so the value is not selected anew.
+    void pastingAtTheCaret_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Ctrl+V") << false;
+        QTest::newRow("the field's menu") << true;
+    }
+
+    void pastingAtTheCaret() {
+        QFETCH(bool, fromMenu);
+        ClockDialog* d = open(QTime(13, 5, 7));
+        TextBox* hour = d->txtTime(0);
+        QTest::keyClick(hour, Qt::Key_End);
+        if (fromMenu) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("0"));
+            QVERIFY(chooseFromContextMenu(hour, QKeySequence::Paste));
+        } else {
+            paste(hour, QStringLiteral("0"));
+        }
+        QCOMPARE(hour->text(), QStringLiteral("10"));
+        QCOMPARE(focused(), hour);
     }
 
     void pastedFractionAppliesRoundedDownAndStepsToEven() {
