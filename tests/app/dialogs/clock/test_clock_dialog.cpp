@@ -540,6 +540,14 @@ private slots:
         QCOMPARE(focused(), hour);
     }
 
+    // Dropping is no way to change a time field: a drop does not move the
+    // focus, so the rule would judge it against another field's text.
+    void timeFieldsTakeNoDrops() {
+        ClockDialog* d = open(QTime(13, 5, 7));
+        for (int index = 0; index < 3; ++index)
+            QVERIFY2(!d->txtTime(index)->acceptDrops(), qPrintable(QString::number(index)));
+    }
+
     void pastedFractionAppliesRoundedDownAndStepsToEven() {
         ClockDialog* d = open(QTime(9, 41, 0));
         TextBox* hour = d->txtTime(0);
