@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -50,6 +51,15 @@ public:
 
 class ToolkitTest : public QObject {
     Q_OBJECT
+
+    // Types `text` one key per character, as a keyboard layout gives them.
+    static void typeKeys(QWidget* field, const QString& text) {
+        for (const char32_t c : text.toUcs4()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+
 private slots:
     void init() { CountingForm::loads = 0; }
 
@@ -84,14 +94,58 @@ private slots:
         QCOMPARE(codes, (QList<int>{'a', '1', 'b', '2', 8}));
     }
 
-    void arabicCharactersArriveInTheCodePage() {
+    // What the character handler is given for a typed character, and what
+    // the field holds when the handler leaves the code as it is: a character
+    // the code page lacks comes as '?' and is typed all the same.
+    void typedCharactersAsTheHandlerSeesThem_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("arabic letter") << QStringLiteral("م") << 0xE3 << QStringLiteral("م"); // MEEM
+        QTest::newRow("outside the page") << QStringLiteral("\u06CC") << int('?') << QStringLiteral("\u06CC");
+    }
+
+    void typedCharactersAsTheHandlerSeesThem() {
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QString, text);
         TextBox box;
-        int code = -1;
-        connect(&box, &TextBox::keyPress, &box, [&](int& c) { code = c; });
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("م"));
-        QApplication::sendEvent(&box, &press);
-        QCOMPARE(code, 0xE3); // MEEM in Windows-1256
-        QCOMPARE(box.text(), QStringLiteral("م"));
+        QList<int> seen;
+        connect(&box, &TextBox::keyPress, &box, [&](int& c) { seen << c; });
+        typeKeys(&box, typed);
+        QCOMPARE(seen, QList<int>{code});
+        QCOMPARE(box.text(), text);
+    }
+
+    // A field without a character handler takes what is typed, whatever the
+    // code page holds.
+    void withoutAHandlerTypingIsFree_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("arabic letters") << QStringLiteral("مص") << QStringLiteral("مص");
+        QTest::newRow("outside the page") << QStringLiteral("\u06CC\u4E2D") << QStringLiteral("\u06CC\u4E2D");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
+    }
+
+    void withoutAHandlerTypingIsFree() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        TextBox box;
+        typeKeys(&box, typed);
+        QCOMPARE(box.text(), text);
+    }
+
+    // Text an input method commits passes the character handler as typed keys do.
+    void inputMethodTextPassesTheHandler() {
+        TextBox box;
+        connect(&box, &TextBox::keyPress, &box, [](int& code) {
+            if (code < '0' || code > '9')
+                code = 0;
+        });
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("a1\u06CC2"));
+        QApplication::sendEvent(&box, &commit);
+        QCOMPARE(box.text(), QStringLiteral("12"));
     }
 
     void keyDownAndUpCarryVirtualKeysAndShift() {
