@@ -17,6 +17,23 @@ int buttonBits(Qt::MouseButtons buttons) {
            (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
+// The digit rows of Arabic and Persian keyboards type the Arabic-Indic
+// digits; the program's numbers, and the times the bell checks compare, are
+// written with 0-9.
+char16_t asciiDigit(char16_t c) {
+    if (c >= 0x0660 && c <= 0x0669)
+        return u'0' + (c - 0x0660);
+    if (c >= 0x06F0 && c <= 0x06F9)
+        return u'0' + (c - 0x06F0);
+    return c;
+}
+
+QString withAsciiDigits(QString text) {
+    for (QChar& c : text)
+        c = QChar(asciiDigit(c.unicode()));
+    return text;
+}
+
 // Backspace travels through the character handler as this character.
 constexpr QChar kBackspace(vk::Back);
 } // namespace
@@ -92,7 +109,7 @@ void TextBox::setSelLength(int length) {
 }
 
 QString TextBox::passCharacters(const QString& typed) {
-    const QString& text = typed;
+    const QString text = withAsciiDigits(typed);
     if (!isSignalConnected(QMetaMethod::fromSignal(&TextBox::keyPress)))
         return text;
     QString kept;

@@ -29,7 +29,9 @@ int virtualKeyCode(int qtKey);
 // state, keyPress with a character code a handler may set to 0 to discard the
 // character, gotFocus, mouseDown and mouseMove.
 //
-// A field without a keyPress handler takes whatever is typed.
+// Typed digits of Arabic and Persian keyboards (U+0660-0669, U+06F0-06F9)
+// arrive as the digits 0-9, in every field. A field without a keyPress
+// handler takes whatever else is typed.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -66,8 +68,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // `typed` with each character passed through the keyPress handler: what
-    // the field is to take.
+    // `typed` with Arabic-Indic digits made 0-9, each character passed
+    // through the keyPress handler: what the field is to take.
     QString passCharacters(const QString& typed);
 
     bool lostToPopup_ = false;

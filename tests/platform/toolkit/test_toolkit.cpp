@@ -96,13 +96,16 @@ private slots:
 
     // What the character handler is given for a typed character, and what
     // the field holds when the handler leaves the code as it is: a character
-    // the code page lacks comes as '?' and is typed all the same.
+    // the code page lacks comes as '?' and is typed all the same; the digits
+    // of Arabic and Persian keyboards come as the digits 0-9.
     void typedCharactersAsTheHandlerSeesThem_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("arabic letter") << QStringLiteral("م") << 0xE3 << QStringLiteral("م"); // MEEM
         QTest::newRow("outside the page") << QStringLiteral("\u06CC") << int('?') << QStringLiteral("\u06CC");
+        QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663") << int('3') << QStringLiteral("3");
+        QTest::newRow("persian digit") << QStringLiteral("\u06F7") << int('7') << QStringLiteral("7");
     }
 
     void typedCharactersAsTheHandlerSeesThem() {
@@ -118,13 +121,15 @@ private slots:
     }
 
     // A field without a character handler takes what is typed, whatever the
-    // code page holds.
+    // code page holds; the digits of Arabic keyboards still come as 0-9.
     void withoutAHandlerTypingIsFree_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::newRow("arabic letters") << QStringLiteral("مص") << QStringLiteral("مص");
         QTest::newRow("outside the page") << QStringLiteral("\u06CC\u4E2D") << QStringLiteral("\u06CC\u4E2D");
         QTest::newRow("beyond the basic plane") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
+        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0660\u0667:\u06F1\u06F5")
+                                             << QStringLiteral("07:15");
     }
 
     void withoutAHandlerTypingIsFree() {
@@ -143,7 +148,7 @@ private slots:
                 code = 0;
         });
         QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("a1\u06CC2"));
+        commit.setCommitString(QStringLiteral("a\u0661\u06F2"));
         QApplication::sendEvent(&box, &commit);
         QCOMPARE(box.text(), QStringLiteral("12"));
     }

@@ -363,7 +363,7 @@ private slots:
         QTest::newRow("letters among digits") << int(Minute) << "x7y"
                                               << "7";
         QTest::newRow("arabic letter") << int(Minute) << QStringLiteral("ص") << "41";
-        QTest::newRow("arabic-indic digit") << int(Minute) << QStringLiteral("\u0663") << "41";
+        QTest::newRow("arabic-indic digit") << int(Minute) << QStringLiteral("\u0663") << "3";
         QTest::newRow("minus and point") << int(Minute) << "-.5"
                                          << "5";
         QTest::newRow("blank") << int(Hour) << " "
@@ -546,6 +546,35 @@ private slots:
         ClockDialog* d = open(QTime(13, 5, 7));
         for (int index = 0; index < 3; ++index)
             QVERIFY2(!d->txtTime(index)->acceptDrops(), qPrintable(QString::number(index)));
+    }
+
+    // The digit row of an Arabic keyboard types Arabic-Indic digits, of a
+    // Persian one Persian digits: the fields take them as the digits 0-9.
+    void arabicKeyboardDigits_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("arabic-indic hour") << int(Hour) << QStringLiteral("\u0661\u0661") << "11" << 11;
+        QTest::newRow("arabic-indic hour 0 becomes 12") << int(Hour) << QStringLiteral("\u0660") << "12" << 0;
+        QTest::newRow("persian minute") << int(Minute) << QStringLiteral("\u06F5\u06F9") << "59" << 59;
+        QTest::newRow("arabic-indic minute 60 wraps") << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
+        QTest::newRow("mixed with ascii") << int(Minute) << QStringLiteral("\u06613") << "13" << 13;
+    }
+
+    void arabicKeyboardDigits() {
+        QFETCH(int, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QFETCH(int, applied);
+        ClockDialog* d = open(QTime(9, 41, 0));
+        TextBox* box = d->txtTime(field);
+        QVERIFY(tabTo(box));
+        type(box, keys);
+        QCOMPARE(box->text(), expected);
+        QTest::mouseClick(d->command1(), Qt::LeftButton);
+        const SYSTEMTIME set = setter_.calls.value(0);
+        QCOMPARE(int(field == Hour ? set.hour : set.minute), applied);
     }
 
     void pastedFractionAppliesRoundedDownAndStepsToEven() {
