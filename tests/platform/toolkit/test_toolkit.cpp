@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using platform::Form;
 using platform::TextBox;
 using platform::UiTimer;
@@ -46,6 +49,17 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+// Time for the UI timers that moves only when the test moves it.
+struct FakeNow {
+    platform::uiTimerSeam::Clock::time_point at = platform::uiTimerSeam::Clock::now();
+    FakeNow() {
+        platform::uiTimerSeam::setNow([this] { return at; });
+    }
+    ~FakeNow() { platform::uiTimerSeam::setNow({}); }
+    FakeNow(const FakeNow&) = delete;
+    FakeNow& operator=(const FakeNow&) = delete;
+    void advance(platform::uiTimerSeam::Clock::duration by) { at += by; }
 };
 } // namespace
 
@@ -196,6 +210,74 @@ private slots:
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
         timer.setEnabled(false);
         QVERIFY(!ticks.wait(200));
+    }
+
+    // Each tick counts from the delivery of the one before: after a tick
+    // delivered late the next comes a whole interval later, not sooner, and
+    // ticks missed while the program was busy are not queued.
+    void timerTicksNoSoonerThanAnIntervalApart() {
+        FakeNow clock;
+        UiTimer timer;
+        QVERIFY(timer.setInterval(60000));
+        QSignalSpy ticks(&timer, &UiTimer::tick);
+        timer.setEnabled(true);
+        const QList<std::pair<int, int>> steps = {
+            {59999, 0},  // not yet one interval
+            {700, 1},    // delivered 699 ms late
+            {59300, 1},  // one interval after the tick was due, not after it came
+            {1, 1},      //
+            {699, 2},    // one interval after it came
+            {300000, 3}, // five intervals late: one tick
+        };
+        for (const auto& [ms, expected] : steps) {
+            clock.advance(std::chrono::milliseconds(ms));
+            platform::uiTimerSeam::runPass();
+            QCOMPARE(ticks.count(), expected);
+        }
+        platform::uiTimerSeam::runPass();
+        QCOMPARE(ticks.count(), 3);
+    }
+
+    // Timers enabled one after another, as a timetable's bell checks are,
+    // wait on one wake-up and tick in one pass, again after a late one.
+    void timersEnabledTogetherShareOneWakeUp() {
+        FakeNow clock;
+        std::vector<std::unique_ptr<UiTimer>> timers;
+        int ticks = 0;
+        for (int i = 0; i < 16; ++i) {
+            timers.push_back(std::make_unique<UiTimer>());
+            timers.back()->setInterval(60000);
+            connect(timers.back().get(), &UiTimer::tick, this, [&ticks] { ++ticks; });
+            timers.back()->setEnabled(true);
+            clock.advance(std::chrono::microseconds(30));
+        }
+        for (const int lateMs : {0, 1500, 0}) {
+            clock.at = platform::uiTimerSeam::nextWakeUp() + std::chrono::milliseconds(lateMs);
+            ticks = 0;
+            platform::uiTimerSeam::runPass();
+            QCOMPARE(ticks, 16);
+            QCOMPARE(platform::uiTimerSeam::nextWakeUp(), clock.at + std::chrono::minutes(1));
+        }
+        timers.front()->setEnabled(false);
+        timers.clear();
+        QCOMPARE(platform::uiTimerSeam::nextWakeUp(), platform::uiTimerSeam::Clock::time_point::max());
+    }
+
+    // A handler that stops or restarts another timer due in the same pass
+    // keeps that timer from ticking in it.
+    void aHandlerStopsAnotherTimerDueInThePass() {
+        FakeNow clock;
+        UiTimer first, second;
+        for (UiTimer* t : {&first, &second}) {
+            t->setInterval(100);
+            t->setEnabled(true);
+        }
+        QSignalSpy secondTicks(&second, &UiTimer::tick);
+        connect(&first, &UiTimer::tick, this, [&] { second.setEnabled(false); });
+        clock.advance(std::chrono::milliseconds(100));
+        platform::uiTimerSeam::runPass();
+        QCOMPARE(secondTicks.count(), 0);
+        QVERIFY(!second.isEnabled());
     }
 
     void timerRefusesIntervalsOutOfRange() {
