@@ -1,9 +1,10 @@
 #include "platform/gdi/DrawText.h"
 
+#include "platform/codepage/CodePage.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QStringDecoder>
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
@@ -79,7 +80,7 @@ int DrawTextA(HDC hdc, const char* text, int length, Rect* rect, quint32 format)
         return 0;
 
     const QByteArray bytes = length < 0 ? QByteArray(text) : QByteArray(text, length);
-    const QString decoded = QStringDecoder("windows-1256").decode(bytes);
+    const QString decoded = codepage::fromAnsi(bytes);
     const Laid laid = layOut(decoded, *dc, *rect, format);
     const int height = laid.lineCount * laid.lineHeight;
 

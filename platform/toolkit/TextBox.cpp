@@ -1,7 +1,9 @@
 #include "platform/toolkit/TextBox.h"
 
+#include "platform/codepage/CodePage.h"
+
 #include <QKeyEvent>
-#include <QStringEncoder>
+#include <QMetaMethod>
 
 namespace platform {
 namespace {
@@ -15,27 +17,25 @@ int buttonBits(Qt::MouseButtons buttons) {
            (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
-// The character's code in the 8-bit code page the program's texts travel in;
-// 0 for a character that page cannot hold.
-int ansiCode(const QString& text) {
-    if (text.size() != 1)
-        return 0;
-    const QChar c = text.at(0);
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    QStringEncoder encoder("windows-1256", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError() || bytes.size() != 1 || bytes.at(0) == '?')
-        return 0;
-    return static_cast<unsigned char>(bytes.at(0));
+// The digit rows of Arabic and Persian keyboards type the Arabic-Indic
+// digits; the program's numbers, and the times the bell checks compare, are
+// written with 0-9.
+char16_t asciiDigit(char16_t c) {
+    if (c >= 0x0660 && c <= 0x0669)
+        return u'0' + (c - 0x0660);
+    if (c >= 0x06F0 && c <= 0x06F9)
+        return u'0' + (c - 0x06F0);
+    return c;
 }
 
-QString fromAnsi(int code) {
-    if (code < 0x80)
-        return QString(QChar(code));
-    const char byte = static_cast<char>(code);
-    return QStringDecoder("windows-1256").decode(QByteArrayView(&byte, 1));
+QString withAsciiDigits(QString text) {
+    for (QChar& c : text)
+        c = QChar(asciiDigit(c.unicode()));
+    return text;
 }
+
+// Backspace travels through the character handler as this character.
+constexpr QChar kBackspace(vk::Back);
 } // namespace
 
 int virtualKeyCode(int qtKey) {
@@ -108,33 +108,79 @@ void TextBox::setSelLength(int length) {
     setSelection(start, qBound(0, length, int(text().size()) - start));
 }
 
+QString TextBox::passCharacters(const QString& typed) {
+    const QString text = withAsciiDigits(typed);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TextBox::keyPress)))
+        return text;
+    QString kept;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        i += n;
+        // A character the page lacks is shown as the page writes it, '?',
+        // and still typed when the handler lets it pass.
+        const int original = static_cast<unsigned char>(codepage::toAnsi(character).at(0));
+        int code = original;
+        emit keyPress(code);
+        if (code == 0)
+            continue;
+        if (code == original) {
+            kept += character;
+            continue;
+        }
+        const char byte = static_cast<char>(code);
+        kept += codepage::fromAnsi(QByteArrayView(&byte, 1));
+    }
+    return kept;
+}
+
 void TextBox::keyPressEvent(QKeyEvent* event) {
     emit keyDown(virtualKeyCode(event->key()), shiftState(event->modifiers()));
 
     // Characters (and backspace) pass the character handler first; shortcuts
     // with Ctrl or Alt are not characters.
+    const QString& text = event->text();
     const bool isBackspace = event->key() == Qt::Key_Backspace;
-    const bool isChar = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+    const bool isChar = !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0)) &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!isBackspace && !isChar) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const int original = isBackspace ? vk::Back : ansiCode(event->text());
-    int code = original;
-    emit keyPress(code);
-    if (code == 0) {
-        event->accept();
-        return;
-    }
-    if (code == original) {
+    const QString typed = isBackspace ? QString(kBackspace) : text;
+    const QString kept = passCharacters(typed);
+    if (kept == typed) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const bool becomesBackspace = code == vk::Back;
-    QKeyEvent replaced(event->type(), becomesBackspace ? Qt::Key_Backspace : Qt::Key_unknown,
-                       event->modifiers(), becomesBackspace ? QString() : fromAnsi(code));
-    QLineEdit::keyPressEvent(&replaced);
+    event->accept();
+    // What the handler left, in order: backspaces as the key, the rest as text.
+    for (qsizetype from = 0; from < kept.size();) {
+        qsizetype to = kept.indexOf(kBackspace, from);
+        if (to == from) {
+            QKeyEvent back(event->type(), Qt::Key_Backspace, event->modifiers());
+            QLineEdit::keyPressEvent(&back);
+            ++from;
+            continue;
+        }
+        if (to < 0)
+            to = kept.size();
+        QKeyEvent replaced(event->type(), Qt::Key_unknown, event->modifiers(), kept.mid(from, to - from));
+        QLineEdit::keyPressEvent(&replaced);
+        from = to;
+    }
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    const QString kept = passCharacters(committed).remove(kBackspace);
+    if (kept == committed) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&replaced);
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent* event) {
@@ -143,8 +189,18 @@ void TextBox::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
+    // A popup (the field's own menu among them) takes the focus while it is
+    // open and gives it back when it closes: the field never left.
+    const bool backFromPopup = lostToPopup_ && event->reason() == Qt::PopupFocusReason;
+    lostToPopup_ = false;
     QLineEdit::focusInEvent(event);
-    emit gotFocus();
+    if (!backFromPopup)
+        emit gotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    lostToPopup_ = event->reason() == Qt::PopupFocusReason;
+    QLineEdit::focusOutEvent(event);
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {

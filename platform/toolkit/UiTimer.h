@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+#include <chrono>
+#include <functional>
 
 namespace platform {
 
 // A user-interface timer: an interval in milliseconds and an enabled switch.
-// The first tick comes one interval after enabling; ticks come no sooner than
-// one interval apart and are not queued when late.
+// The first tick comes one interval after enabling; each later tick one
+// interval after the previous tick was delivered, so ticks come no sooner
+// than one interval apart and are not queued when late.
+//
+// All timers of the program wait on one system timer, armed for the earliest
+// due tick; the ticks due when it fires are delivered in that one pass and
+// their next ticks counted from it, so timers enabled together (the bell
+// checks of a timetable) keep sharing one wake-up.
 class UiTimer : public QObject {
     Q_OBJECT
 public:
@@ -15,10 +23,12 @@ public:
     static constexpr int kMaxInterval = 65535;
 
     explicit UiTimer(QObject* parent = nullptr, const QString& name = {});
+    ~UiTimer() override;
 
     int interval() const { return interval_; }
     // Refuses (returns false, changes nothing) an interval outside 0..65535.
     // An interval of 0 keeps the timer from ticking while it stays enabled.
+    // A new interval counts from now.
     bool setInterval(int ms);
 
     bool isEnabled() const { return enabled_; }
@@ -31,9 +41,21 @@ signals:
 private:
     void restart();
 
-    QTimer timer_;
     int interval_ = 0;
     bool enabled_ = false;
 };
+
+// Seam for tests: the clock the timers count by, and the pass the system
+// timer makes when it fires, so that a test moves time itself.
+namespace uiTimerSeam {
+using Clock = std::chrono::steady_clock;
+// An empty clock puts the steady clock back.
+void setNow(std::function<Clock::time_point()> now);
+// Delivers the ticks due by now, as the system timer does when it fires.
+void runPass();
+// When the system timer is next to fire; Clock::time_point::max() when no
+// timer is waiting.
+Clock::time_point nextWakeUp();
+} // namespace uiTimerSeam
 
 } // namespace platform

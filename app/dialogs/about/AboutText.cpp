@@ -1,6 +1,7 @@
 #include "app/dialogs/about/AboutText.h"
 
-#include <QStringEncoder>
+#include "platform/codepage/CodePage.h"
+
 #include <QStringList>
 
 namespace belvor::about {
@@ -22,7 +23,7 @@ QString aboutText(const Credits& credits) {
 }
 
 QByteArray aboutTextAnsi(const Credits& credits) {
-    return QStringEncoder("windows-1256").encode(aboutText(credits));
+    return platform::codepage::toAnsi(aboutText(credits));
 }
 
 } // namespace belvor::about

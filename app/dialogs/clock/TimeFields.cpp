@@ -21,6 +21,9 @@ TimeFields::TimeFields(QWidget* parent) : QObject(parent) {
     for (int index = 0; index < kCount; ++index) {
         auto* box = new TextBox(parent, QStringLiteral("txtTime"));
         box->setProperty("index", index);
+        // A drop would change a field without giving it the focus, and the
+        // change rule would judge it against another field's remembered text.
+        box->setAcceptDrops(false);
         fields_[static_cast<std::size_t>(index)] = box;
         connect(box, &TextBox::change, this, [this, index] { change(index); });
         connect(box, &TextBox::gotFocus, this, [this, index] { gotFocus(index); });

@@ -17,7 +17,8 @@ namespace belvor {
 // 12), 1 the minute and 2 the seconds (0 to 59). One set of handlers serves
 // all three and they share one remembered text and caret, so that a time
 // field always holds a number within its range:
-// - only digits and backspace can be typed;
+// - only digits and backspace can be typed (the Arabic-Indic digits of an
+//   Arabic keyboard arrive as 0-9), and nothing can be dropped;
 // - a change that leaves a field empty or not a number is undone at once and
 //   the caret goes back to where it was remembered;
 // - a number above the range becomes its bottom, one below it its top;

@@ -206,6 +206,28 @@ private slots:
         QCOMPARE(&w->player(), static_cast<platform::mci::Player*>(w->jjj()));
     }
 
+    // An Arabic keyboard's digit row types Arabic-Indic digits (Persian ones
+    // on a Persian keyboard); the field shows and stores the digits 0-9 that
+    // the checks compare with the clock.
+    void arabicKeyboardDigitsAreStoredAsDigits_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("arabic-indic") << QStringLiteral("\u0660\u0668:\u0660\u0661");
+        QTest::newRow("persian") << QStringLiteral("\u06F0\u06F8:\u06F0\u06F1");
+        QTest::newRow("mixed") << QStringLiteral("0\u0668:\u06F01");
+    }
+
+    void arabicKeyboardDigitsAreStoredAsDigits() {
+        QFETCH(QString, keys);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        platform::TextBox* field = w->field(19);
+        field->selectAll();
+        for (const QChar c : keys)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(field->text(), QStringLiteral("08:01"));
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 3), QStringLiteral("08:01"));
+    }
+
     // With the real player, a bell whose sound cannot play (no file, a file
     // that is not sound, no sound server) still disarms its check, and the
     // next bell is sounded all the same.

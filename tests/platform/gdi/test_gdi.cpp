@@ -1,3 +1,4 @@
+#include "platform/codepage/CodePage.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/PictureBox.h"
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPalette>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,7 +15,7 @@ namespace gdi = platform::gdi;
 
 namespace {
 QByteArray ansi(const QString& text) {
-    return QStringEncoder("windows-1256").encode(text);
+    return platform::codepage::toAnsi(text);
 }
 
 // The box from the about box's design: 337 x 169 with its border, Arabic font.

@@ -8,11 +8,15 @@
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using platform::Form;
 using platform::TextBox;
@@ -46,10 +50,30 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+// Time for the UI timers that moves only when the test moves it.
+struct FakeNow {
+    platform::uiTimerSeam::Clock::time_point at = platform::uiTimerSeam::Clock::now();
+    FakeNow() {
+        platform::uiTimerSeam::setNow([this] { return at; });
+    }
+    ~FakeNow() { platform::uiTimerSeam::setNow({}); }
+    FakeNow(const FakeNow&) = delete;
+    FakeNow& operator=(const FakeNow&) = delete;
+    void advance(platform::uiTimerSeam::Clock::duration by) { at += by; }
+};
 } // namespace
 
 class ToolkitTest : public QObject {
     Q_OBJECT
+
+    // Types `text` one key per character, as a keyboard layout gives them.
+    static void typeKeys(QWidget* field, const QString& text) {
+        for (const char32_t c : text.toUcs4()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+
 private slots:
     void init() { CountingForm::loads = 0; }
 
@@ -84,14 +108,63 @@ private slots:
         QCOMPARE(codes, (QList<int>{'a', '1', 'b', '2', 8}));
     }
 
-    void arabicCharactersArriveInTheCodePage() {
+    // What the character handler is given for a typed character, and what
+    // the field holds when the handler leaves the code as it is: a character
+    // the code page lacks comes as '?' and is typed all the same; the digits
+    // of Arabic and Persian keyboards come as the digits 0-9.
+    void typedCharactersAsTheHandlerSeesThem_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("arabic letter") << QStringLiteral("م") << 0xE3 << QStringLiteral("م"); // MEEM
+        QTest::newRow("outside the page") << QStringLiteral("\u06CC") << int('?') << QStringLiteral("\u06CC");
+        QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663") << int('3') << QStringLiteral("3");
+        QTest::newRow("persian digit") << QStringLiteral("\u06F7") << int('7') << QStringLiteral("7");
+    }
+
+    void typedCharactersAsTheHandlerSeesThem() {
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QString, text);
         TextBox box;
-        int code = -1;
-        connect(&box, &TextBox::keyPress, &box, [&](int& c) { code = c; });
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("م"));
-        QApplication::sendEvent(&box, &press);
-        QCOMPARE(code, 0xE3); // MEEM in Windows-1256
-        QCOMPARE(box.text(), QStringLiteral("م"));
+        QList<int> seen;
+        connect(&box, &TextBox::keyPress, &box, [&](int& c) { seen << c; });
+        typeKeys(&box, typed);
+        QCOMPARE(seen, QList<int>{code});
+        QCOMPARE(box.text(), text);
+    }
+
+    // A field without a character handler takes what is typed, whatever the
+    // code page holds; the digits of Arabic keyboards still come as 0-9.
+    void withoutAHandlerTypingIsFree_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("arabic letters") << QStringLiteral("مص") << QStringLiteral("مص");
+        QTest::newRow("outside the page") << QStringLiteral("\u06CC\u4E2D") << QStringLiteral("\u06CC\u4E2D");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
+        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0660\u0667:\u06F1\u06F5")
+                                             << QStringLiteral("07:15");
+    }
+
+    void withoutAHandlerTypingIsFree() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        TextBox box;
+        typeKeys(&box, typed);
+        QCOMPARE(box.text(), text);
+    }
+
+    // Text an input method commits passes the character handler as typed keys do.
+    void inputMethodTextPassesTheHandler() {
+        TextBox box;
+        connect(&box, &TextBox::keyPress, &box, [](int& code) {
+            if (code < '0' || code > '9')
+                code = 0;
+        });
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("a\u0661\u06F2"));
+        QApplication::sendEvent(&box, &commit);
+        QCOMPARE(box.text(), QStringLiteral("12"));
     }
 
     void keyDownAndUpCarryVirtualKeysAndShift() {
@@ -137,6 +210,74 @@ private slots:
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
         timer.setEnabled(false);
         QVERIFY(!ticks.wait(200));
+    }
+
+    // Each tick counts from the delivery of the one before: after a tick
+    // delivered late the next comes a whole interval later, not sooner, and
+    // ticks missed while the program was busy are not queued.
+    void timerTicksNoSoonerThanAnIntervalApart() {
+        FakeNow clock;
+        UiTimer timer;
+        QVERIFY(timer.setInterval(60000));
+        QSignalSpy ticks(&timer, &UiTimer::tick);
+        timer.setEnabled(true);
+        const QList<std::pair<int, int>> steps = {
+            {59999, 0},  // not yet one interval
+            {700, 1},    // delivered 699 ms late
+            {59300, 1},  // one interval after the tick was due, not after it came
+            {1, 1},      //
+            {699, 2},    // one interval after it came
+            {300000, 3}, // five intervals late: one tick
+        };
+        for (const auto& [ms, expected] : steps) {
+            clock.advance(std::chrono::milliseconds(ms));
+            platform::uiTimerSeam::runPass();
+            QCOMPARE(ticks.count(), expected);
+        }
+        platform::uiTimerSeam::runPass();
+        QCOMPARE(ticks.count(), 3);
+    }
+
+    // Timers enabled one after another, as a timetable's bell checks are,
+    // wait on one wake-up and tick in one pass, again after a late one.
+    void timersEnabledTogetherShareOneWakeUp() {
+        FakeNow clock;
+        std::vector<std::unique_ptr<UiTimer>> timers;
+        int ticks = 0;
+        for (int i = 0; i < 16; ++i) {
+            timers.push_back(std::make_unique<UiTimer>());
+            timers.back()->setInterval(60000);
+            connect(timers.back().get(), &UiTimer::tick, this, [&ticks] { ++ticks; });
+            timers.back()->setEnabled(true);
+            clock.advance(std::chrono::microseconds(30));
+        }
+        for (const int lateMs : {0, 1500, 0}) {
+            clock.at = platform::uiTimerSeam::nextWakeUp() + std::chrono::milliseconds(lateMs);
+            ticks = 0;
+            platform::uiTimerSeam::runPass();
+            QCOMPARE(ticks, 16);
+            QCOMPARE(platform::uiTimerSeam::nextWakeUp(), clock.at + std::chrono::minutes(1));
+        }
+        timers.front()->setEnabled(false);
+        timers.clear();
+        QCOMPARE(platform::uiTimerSeam::nextWakeUp(), platform::uiTimerSeam::Clock::time_point::max());
+    }
+
+    // A handler that stops or restarts another timer due in the same pass
+    // keeps that timer from ticking in it.
+    void aHandlerStopsAnotherTimerDueInThePass() {
+        FakeNow clock;
+        UiTimer first, second;
+        for (UiTimer* t : {&first, &second}) {
+            t->setInterval(100);
+            t->setEnabled(true);
+        }
+        QSignalSpy secondTicks(&second, &UiTimer::tick);
+        connect(&first, &UiTimer::tick, this, [&] { second.setEnabled(false); });
+        clock.advance(std::chrono::milliseconds(100));
+        platform::uiTimerSeam::runPass();
+        QCOMPARE(secondTicks.count(), 0);
+        QVERIFY(!second.isEnabled());
     }
 
     void timerRefusesIntervalsOutOfRange() {

@@ -1,6 +1,7 @@
 #include "app/common/FormNames.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/about/AboutText.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/PictureBox.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QtTest>
 
 namespace forms = platform::forms;
@@ -155,8 +155,13 @@ private slots:
             QVERIFY(lines[empty].isEmpty());
         QVERIFY(!lines[9].isEmpty()); // no break after the last line
         const QByteArray ansi = belvor::about::aboutTextAnsi();
-        QCOMPARE(QStringDecoder("windows-1256").decode(ansi), belvor::about::aboutText());
+        QCOMPARE(platform::codepage::fromAnsi(ansi), belvor::about::aboutText());
         QVERIFY(!ansi.contains('?'));
+        // A credit the page cannot hold arrives as '?', as every text the
+        // program hands on in that page does.
+        const QList<QByteArray> missing =
+            belvor::about::aboutTextAnsi({QStringLiteral("\u06CC"), QString(), QString()}).split('\n');
+        QCOMPARE(missing.value(4), QByteArray("?\r"));
     }
 
     // The text rises from just below the area one pixel a frame until it has

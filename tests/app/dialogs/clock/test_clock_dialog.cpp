@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +112,28 @@ class ClockDialogTest : public QObject {
     static void paste(TextBox* field, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Opens the field's own menu, as its menu key does, and chooses with
+    // Enter the item that names `key` as its shortcut; false when the menu
+    // has no such item to choose.
+    static bool chooseFromContextMenu(TextBox* field, QKeySequence::StandardKey key) {
+        const QPoint inside = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, field->mapToGlobal(inside));
+        QApplication::sendEvent(field, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        for (QAction* item : menu->actions()) {
+            if (item->isEnabled() && item->text().section(u'\t', 1) == shortcut) {
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return true;
+            }
+        }
+        menu->close();
+        return false;
     }
 
 private slots:
@@ -340,7 +363,7 @@ private slots:
         QTest::newRow("letters among digits") << int(Minute) << "x7y"
                                               << "7";
         QTest::newRow("arabic letter") << int(Minute) << QStringLiteral("ص") << "41";
-        QTest::newRow("arabic-indic digit") << int(Minute) << QStringLiteral("\u0663") << "41";
+        QTest::newRow("arabic-indic digit") << int(Minute) << QStringLiteral("\u0663") << "3";
         QTest::newRow("minus and point") << int(Minute) << "-.5"
                                          << "5";
         QTest::newRow("blank") << int(Hour) << " "
@@ -491,6 +514,67 @@ private slots:
         QVERIFY(tabTo(box));
         paste(box, pasted);
         QCOMPARE(box->text(), expected);
+    }
+
+    // Pasting at the caret put after the hour's digit, by the key or from the
+    // field's own menu: the menu gives the focus back to the field that never
+    // lost it, so the value is not selected anew.
+    void pastingAtTheCaret_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Ctrl+V") << false;
+        QTest::newRow("the field's menu") << true;
+    }
+
+    void pastingAtTheCaret() {
+        QFETCH(bool, fromMenu);
+        ClockDialog* d = open(QTime(13, 5, 7));
+        TextBox* hour = d->txtTime(0);
+        QTest::keyClick(hour, Qt::Key_End);
+        if (fromMenu) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("0"));
+            QVERIFY(chooseFromContextMenu(hour, QKeySequence::Paste));
+        } else {
+            paste(hour, QStringLiteral("0"));
+        }
+        QCOMPARE(hour->text(), QStringLiteral("10"));
+        QCOMPARE(focused(), hour);
+    }
+
+    // Dropping is no way to change a time field: a drop does not move the
+    // focus, so the rule would judge it against another field's text.
+    void timeFieldsTakeNoDrops() {
+        ClockDialog* d = open(QTime(13, 5, 7));
+        for (int index = 0; index < 3; ++index)
+            QVERIFY2(!d->txtTime(index)->acceptDrops(), qPrintable(QString::number(index)));
+    }
+
+    // The digit row of an Arabic keyboard types Arabic-Indic digits, of a
+    // Persian one Persian digits: the fields take them as the digits 0-9.
+    void arabicKeyboardDigits_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("arabic-indic hour") << int(Hour) << QStringLiteral("\u0661\u0661") << "11" << 11;
+        QTest::newRow("arabic-indic hour 0 becomes 12") << int(Hour) << QStringLiteral("\u0660") << "12" << 0;
+        QTest::newRow("persian minute") << int(Minute) << QStringLiteral("\u06F5\u06F9") << "59" << 59;
+        QTest::newRow("arabic-indic minute 60 wraps") << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
+        QTest::newRow("mixed with ascii") << int(Minute) << QStringLiteral("\u06613") << "13" << 13;
+    }
+
+    void arabicKeyboardDigits() {
+        QFETCH(int, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QFETCH(int, applied);
+        ClockDialog* d = open(QTime(9, 41, 0));
+        TextBox* box = d->txtTime(field);
+        QVERIFY(tabTo(box));
+        type(box, keys);
+        QCOMPARE(box->text(), expected);
+        QTest::mouseClick(d->command1(), Qt::LeftButton);
+        const SYSTEMTIME set = setter_.calls.value(0);
+        QCOMPARE(int(field == Hour ? set.hour : set.minute), applied);
     }
 
     void pastedFractionAppliesRoundedDownAndStepsToEven() {
