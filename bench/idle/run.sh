@@ -151,20 +151,20 @@ for who in "${programs[@]}"; do
   # A handful a minute: the mean over the windows says it better than their median.
   wake_mean=$(awk '{ s += $1 } END { printf "%.1f\n", NR ? s / NR : 0 }' "$SESSION_TMP/wake-$who")
   rss=$(median <"$SESSION_TMP/rss-$who") pss=$(median <"$SESSION_TMP/pss-$who")
-  rss_before="rss_before_$who" pss_before="pss_before_$who"
+  rss_then="rss_before_$who" pss_then="pss_before_$who"
   printf '  %-7s wake-ups a minute, all threads: mean %s, median %s; CPU median %s%% of one core (whole run: %s s, %s%%),\n' \
     "$who" "$wake_mean" "$wake" "$cpu" "$cpu_s" "$total"
   printf '          RSS %s MiB, PSS %s MiB (before the bell: RSS %s MiB, PSS %s MiB)\n' \
-    "$(mib_of "$rss")" "$(mib_of "$pss")" "$(mib_of "${!rss_before}")" "$(mib_of "${!pss_before}")"
+    "$(mib_of "$rss")" "$(mib_of "$pss")" "$(mib_of "${!rss_then}")" "$(mib_of "${!pss_then}")"
   echo "          wake-ups by window: $(tr '\n' ' ' <"$SESSION_TMP/wake-$who")"
-  printf -v "rss_$who" %s "$rss"
-  printf -v "pss_$who" %s "$pss"
+  printf -v "rss_of_$who" %s "$rss"
+  printf -v "pss_of_$who" %s "$pss"
   [ -z "${BENCH_OUT:-}" ] || printf '%s\n' "tray_idle_wakeups_$who=$wake_mean" "tray_idle_wakeups_median_$who=$wake" "tray_idle_cpu_$who=$cpu" \
     "tray_idle_cpu_total_$who=$total" "tray_idle_cpu_s_$who=$cpu_s" \
     "tray_idle_rss_${who}_kb=$rss" "tray_idle_pss_${who}_kb=$pss" \
-    "tray_idle_rss_before_bell_${who}_kb=${!rss_before}" "tray_idle_pss_before_bell_${who}_kb=${!pss_before}" >>"$BENCH_OUT"
+    "tray_idle_rss_before_bell_${who}_kb=${!rss_then}" "tray_idle_pss_before_bell_${who}_kb=${!pss_then}" >>"$BENCH_OUT"
 done
-rss_ratio=$(ratio "$rss_belvor" "$rss_bare") pss_ratio=$(ratio "$pss_belvor" "$pss_bare")
+rss_ratio=$(ratio "$rss_of_belvor" "$rss_of_bare") pss_ratio=$(ratio "$pss_of_belvor" "$pss_of_bare")
 echo "  belvor/bare: RSS ${rss_ratio}x, PSS ${pss_ratio}x (targets: wake-ups at most bare's + 1 a minute, RSS and PSS within 1.3x)"
 [ -z "${BENCH_OUT:-}" ] || printf '%s\n' "tray_idle_seconds=$elapsed" "tray_idle_state=$state" \
   "tray_idle_rss_ratio=$rss_ratio" "tray_idle_pss_ratio=$pss_ratio" >>"$BENCH_OUT"
