@@ -6,6 +6,8 @@
 # between the two programs, after one untimed warm-up launch of each.
 #   bench/startup/run.sh BUILD_DIR [RUNS]      (RUNS: timed launches of each, default 15)
 # Prints the medians; with BENCH_OUT set, appends key=value lines to that file.
+# With BENCH_BEFORE=OTHER_BUILD_DIR the belvor of that build (an earlier
+# version) is launched and timed the same way in the same rounds, as "before".
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_init startup "$@"
@@ -52,20 +54,30 @@ launch_ms() {
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
 }
 
-belvor_launch() { launch_ms "برنامج بيلفور" "$build/bin/belvor"; }
+belvor_launch() { launch_ms "$MAIN_TITLE" "$build/bin/belvor"; }
 bare_launch() { launch_ms bench_bare "$build/bin/bench_bare" --window; }
+programs=(belvor bare)
+if [ -n "${BENCH_BEFORE:-}" ]; then
+  before_build=$(cd "$BENCH_BEFORE" && pwd)
+  # Its own Wickle, in a registry of its own, and a working folder of its own.
+  before_registry="$SESSION_TMP/components-before.ini"
+  BELVOR_COMPONENT_REGISTRY=$before_registry "$root/scripts/prepare-workdir.sh" "$before_build" "$work-before" >/dev/null
+  before_launch() {
+    BELVOR_COMPONENT_REGISTRY=$before_registry work="$work-before" launch_ms "$MAIN_TITLE" "$before_build/bin/belvor"
+  }
+  programs+=(before)
+fi
 
-belvor_launch >/dev/null
-bare_launch >/dev/null
-: >"$SESSION_TMP/belvor"; : >"$SESSION_TMP/bare"
+for who in "${programs[@]}"; do
+  "${who}_launch" >/dev/null
+  : >"$SESSION_TMP/$who"
+done
+# Each round launches every program once, starting with a different one.
 for ((i = 0; i < runs; i++)); do
-  if ((i % 2 == 0)); then
-    belvor_launch >>"$SESSION_TMP/belvor"
-    bare_launch >>"$SESSION_TMP/bare"
-  else
-    bare_launch >>"$SESSION_TMP/bare"
-    belvor_launch >>"$SESSION_TMP/belvor"
-  fi
+  for ((k = 0; k < ${#programs[@]}; k++)); do
+    who=${programs[(i + k) % ${#programs[@]}]}
+    "${who}_launch" >>"$SESSION_TMP/$who"
+  done
 done
 
 belvor_ms=$(median <"$SESSION_TMP/belvor")
@@ -74,7 +86,12 @@ ratio=$(ratio "$belvor_ms" "$bare_ms")
 echo "start-up, launch to window mapped, median of $runs launches each:"
 echo "  belvor      $belvor_ms ms   (all: $(sort -n "$SESSION_TMP/belvor" | tr '\n' ' '))"
 echo "  bare        $bare_ms ms   (all: $(sort -n "$SESSION_TMP/bare" | tr '\n' ' '))"
-echo "  belvor/bare ${ratio}x (target: within 2x)"
+echo "  belvor/bare ${ratio}x (target: within 1.3x)"
+if [ -n "${BENCH_BEFORE:-}" ]; then
+  before_ms=$(median <"$SESSION_TMP/before")
+  echo "  before      $before_ms ms   (all: $(sort -n "$SESSION_TMP/before" | tr '\n' ' ')), before/bare $(ratio "$before_ms" "$bare_ms")x"
+  [ -z "${BENCH_OUT:-}" ] || printf 'startup_before_ms=%s\nstartup_before_ratio=%s\n' "$before_ms" "$(ratio "$before_ms" "$bare_ms")" >>"$BENCH_OUT"
+fi
 if [ -n "${BENCH_OUT:-}" ]; then
   printf 'startup_runs=%s\nstartup_belvor_ms=%s\nstartup_bare_ms=%s\nstartup_ratio=%s\n' \
     "$runs" "$belvor_ms" "$bare_ms" "$ratio" >>"$BENCH_OUT"
