@@ -164,6 +164,7 @@ for who in "${programs[@]}"; do
     "tray_idle_rss_${who}_kb=$rss" "tray_idle_pss_${who}_kb=$pss" \
     "tray_idle_rss_before_bell_${who}_kb=${!rss_then}" "tray_idle_pss_before_bell_${who}_kb=${!pss_then}" >>"$BENCH_OUT"
 done
+# shellcheck disable=SC2154 # set through printf -v in the loop above
 rss_ratio=$(ratio "$rss_of_belvor" "$rss_of_bare") pss_ratio=$(ratio "$pss_of_belvor" "$pss_of_bare")
 echo "  belvor/bare: RSS ${rss_ratio}x, PSS ${pss_ratio}x (targets: wake-ups at most bare's + 1 a minute, RSS and PSS within 1.3x)"
 [ -z "${BENCH_OUT:-}" ] || printf '%s\n' "tray_idle_seconds=$elapsed" "tray_idle_state=$state" \
