@@ -2,11 +2,36 @@
 
 #include "platform/shell/NotifyIconData.h"
 #include "platform/shell/StandInWindow.h"
+#include "platform/shell/TrayMenuMirror.h"
 #include "platform/shell/TrayWatcher.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QPixmap>
 
 namespace platform::shell {
+namespace {
+
+// Qt shows tray icons as StatusNotifierItems when a watcher with a host is on
+// the session bus at its first look, and keeps to that choice for the life of
+// the process; this asks the same question once.
+TrayKind trayKind() {
+    static const TrayKind kind = [] {
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcher))
+            return TrayKind::XEmbed;
+        QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+        return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool()
+                   ? TrayKind::StatusNotifier
+                   : TrayKind::XEmbed;
+    }();
+    return kind;
+}
+
+} // namespace
+
 TrayIconView::TrayIconView(int slot) : slot_(slot) {
     TrayWatcher& watcher = TrayWatcher::instance();
     watcher.attach();
@@ -41,6 +66,18 @@ void TrayIconView::set(const QIcon& icon, const QString& tip) {
     }
 }
 
+void TrayIconView::setMenu(QMenu* menu) {
+    if (!mirror_) {
+        mirror_ = std::make_unique<TrayMenuMirror>();
+        connect(mirror_.get(), &TrayMenuMirror::answered, this, &TrayIconView::menuAnswered);
+    }
+    mirror_->follow(menu);
+    // Only a StatusNotifierItem is given the menu: Qt would pop it up by
+    // itself on a right press in an XEmbed tray, besides the window's own.
+    if (tray_ && kind_ == TrayKind::StatusNotifier)
+        tray_->setContextMenu(mirror_->copy());
+}
+
 QRect TrayIconView::geometry() const {
     if (tray_)
         return tray_->geometry();
@@ -52,12 +89,15 @@ QRect TrayIconView::geometry() const {
 void TrayIconView::place(bool inTray) {
     if (inTray && !tray_) {
         standIn_.reset();
+        kind_ = trayKind();
         tray_ = std::make_unique<QSystemTrayIcon>();
         connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            for (quint32 message : mouseMessagesOf(r))
+            for (quint32 message : mouseMessagesOf(r, kind_))
                 emit mouseMessage(message);
         });
         set(icon_, tip_);
+        if (mirror_ && kind_ == TrayKind::StatusNotifier)
+            tray_->setContextMenu(mirror_->copy());
         tray_->show();
     } else if (!inTray && !standIn_) {
         tray_.reset();
@@ -68,9 +108,11 @@ void TrayIconView::place(bool inTray) {
     }
 }
 
-QList<quint32> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason) {
+QList<quint32> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason, TrayKind kind) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
+        if (kind == TrayKind::StatusNotifier)
+            return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
         return {WM_LBUTTONDOWN, WM_LBUTTONUP};
     case QSystemTrayIcon::DoubleClick:
         return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
