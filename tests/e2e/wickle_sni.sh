@@ -45,6 +45,9 @@ session_track $!
 wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $HOST_PID 2>/dev/null | wc -l) -gt $base ]" ||
   host_fail "the menu did not open"
 screenshot "$SHOTS/wickle-sni-menu.png"
+# Its top-left corner at the pointer, right to left as it is.
+window_geometry "$(xdotool search --onlyvisible --pid "$HOST_PID" | tail -1)"
+[ "$WX,$WY" = 600,400 ] || host_fail "the menu's corner is at $WX,$WY, not at the pointer"
 xdotool key Down Return
 menu_closed "$base"
 expect 'Click 2 "اظهار البرنامج"'
