@@ -67,6 +67,15 @@ dbusmenu_items() {
   done
 }
 
+# dbusmenu_holds LABEL...: the item exports a menu, and the panel opening it
+# reads exactly these items ("-" for a separator); it is left open.
+dbusmenu_holds() {
+  sni_menu_path >/dev/null || { echo "the item exports no menu" >&2; return 1; }
+  dbusmenu_open
+  [ "$(dbusmenu_items | cut -f2)" = "$(printf '%s\n' "$@")" ] ||
+    { echo "the exported menu holds:" >&2; dbusmenu_items >&2; return 1; }
+}
+
 # dbusmenu_choose LABEL: opens the menu and clicks the item with that label,
 # then closes the menu, as a panel does.
 dbusmenu_choose() {

@@ -37,11 +37,8 @@ sni_item Activate 0 0 >/dev/null
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "Activate did not show the main window"
 
 # The menu as the panel reads it; closed without a choice, nothing happens.
-sni_menu_path >/dev/null || fail "the item exports no menu"
-dbusmenu_open
-want=$(printf '%s\n' "اظهار البرنامج" "حول هذا البرنامج" - "اغلاق البرنامج")
-[ "$(dbusmenu_items | cut -f2)" = "$want" ] || fail "the exported menu is not the icon's:
-$(dbusmenu_items)"
+dbusmenu_holds "اظهار البرنامج" "حول هذا البرنامج" - "اغلاق البرنامج" ||
+  fail "the exported menu is not the icon's"
 dbusmenu Event 0 closed '<0>' 0 >/dev/null
 
 # Run again, then the first item brings the main window back.

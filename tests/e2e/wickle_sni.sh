@@ -20,11 +20,8 @@ expect 'Click 1 ""' 'Click 1 ""' 'DblClick 1 ""' 'Click 1 ""'
 sni_item SecondaryActivate 10 10 >/dev/null
 
 # The menu as the panel reads it: the control's own, right to left.
-sni_menu_path >/dev/null || host_fail "the item exports no menu"
-dbusmenu_open
-want=$(printf '%s\n' "اظهار البرنامج" "حول هذا البرنامج" - "اغلاق البرنامج")
-[ "$(dbusmenu_items | cut -f2)" = "$want" ] || host_fail "the exported menu is not the control's:
-$(dbusmenu_items)"
+dbusmenu_holds "اظهار البرنامج" "حول هذا البرنامج" - "اغلاق البرنامج" ||
+  host_fail "the exported menu is not the control's"
 dbusmenu Event 0 closed '<0>' 0 >/dev/null
 expect 'Click 2 ""'
 gdbus call --session --dest "$SNI_DEST" --object-path "$(sni_menu_path)" \
