@@ -32,7 +32,8 @@ TrayKind trayKind() {
 
 } // namespace
 
-TrayIconView::TrayIconView(int slot) : slot_(slot) {
+TrayIconView::TrayIconView(int slot) : slot_(slot), kind_(trayKind()) {
+    // Asked before the watcher's first look, which is when Qt makes its choice.
     TrayWatcher& watcher = TrayWatcher::instance();
     watcher.attach();
     connect(&watcher, &TrayWatcher::changed, this, &TrayIconView::place);
@@ -89,7 +90,6 @@ QRect TrayIconView::geometry() const {
 void TrayIconView::place(bool inTray) {
     if (inTray && !tray_) {
         standIn_.reset();
-        kind_ = trayKind();
         tray_ = std::make_unique<QSystemTrayIcon>();
         connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             for (quint32 message : mouseMessagesOf(r, kind_))

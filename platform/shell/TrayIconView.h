@@ -59,9 +59,9 @@ private:
     QIcon shownIcon() const;
 
     int slot_;
+    TrayKind kind_;
     QIcon icon_;
     QString tip_;
-    TrayKind kind_ = TrayKind::XEmbed;
     std::unique_ptr<TrayMenuMirror> mirror_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<StandInWindow> standIn_;
