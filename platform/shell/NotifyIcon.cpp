@@ -37,7 +37,7 @@ std::map<Key, Entry>& table() {
     return *t;
 }
 
-// Off unless a test switches it on: a blinking icon makes two calls a second
+// Off unless a test switches it on: a blinking icon makes a call every tick
 // for as long as the program runs.
 struct Record {
     bool on = false;

@@ -56,7 +56,7 @@ class TestNotifyIcon : public QObject {
     Q_OBJECT
 private slots:
     // First, before anything switches the record on: a blinking icon changes
-    // twice a second for as long as the program runs.
+    // at every tick for as long as the program runs.
     void nothingIsRecordedUnlessSwitchedOn() {
         Receiver w;
         NOTIFYICONDATA d = record(platform::handles::windowHandle(&w), 0, "tip");
