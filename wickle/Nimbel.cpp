@@ -4,7 +4,7 @@
 #include "platform/com/Picture.h"
 #include "platform/com/PictureBox.h"
 #include "platform/com/Screen.h"
-#include "platform/shell/NotifyIconData.h"
+#include "platform/shell/NotifyIcon.h"
 #include "platform/toolkit/Handles.h"
 #include "platform/toolkit/UiTimer.h"
 #include "wickle/Identifiers.h"
@@ -189,7 +189,14 @@ void Nimbel::setIcon(int index, PictureRef New_icon) {
 
 void Nimbel::setPopUp(qint32 New_PopUp) {
     PopUp_ = New_PopUp;
+    offerPopUp();
     notifyPropertyChanged(QStringLiteral("PopUp"));
+}
+
+// Notification areas that show an item's menu themselves show PopUp there;
+// a choice made in it comes back as a right-button release (showPopup).
+void Nimbel::offerPopUp() {
+    shell::setIconMenu(picNotifier->hWnd(), 0, PopUp_);
 }
 
 qint32 Nimbel::BlinkRate() const {
@@ -225,6 +232,7 @@ void Nimbel::initProperties() {
         p = Picture::empty();
     nItemCount = 0;
     PopUp_ = 0;
+    offerPopUp();
     sMenuText.clear();
 }
 
@@ -246,8 +254,10 @@ Status Nimbel::readProperties(const PropertyBag& store) {
         Result<qint32> number = stored->toInt32();
         if (!number)
             return number.error();
-        if (key == u"PopUp")
+        if (key == u"PopUp") {
             PopUp_ = *number;
+            offerPopUp();
+        }
         else if (!tmrBlk->setInterval(*number))
             return Error::of(errc::InvalidPropertyValue);
     }

@@ -79,6 +79,7 @@ private:
     void picNotifier_MouseMove(int button, int shift, double x, double y);
     void tmrBlk_Timer();
     void showPopup();
+    void offerPopUp();
     QString GetMenuText(qint16 command);
     quint32 iconHandle() const;
 

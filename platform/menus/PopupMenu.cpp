@@ -4,9 +4,13 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEventLoop>
+#include <QScreen>
 #include <QHash>
 #include <QMenu>
+#include <QPointer>
 #include <cstring>
+#include <optional>
 
 namespace platform::menus {
 namespace {
@@ -20,6 +24,7 @@ struct Table {
     qint32 next = 0x30000;
     bool tracking = false;
     Chooser chooser;
+    std::optional<QPointer<QAction>> answer; // given elsewhere for the next track
 };
 
 Table& table() {
@@ -39,6 +44,46 @@ QAction* findByCommand(QMenu* menu, quint32 command, int depth = 0) {
         }
     }
     return nullptr;
+}
+
+bool holds(QMenu* menu, QAction* action, int depth = 0) {
+    if (depth > 32)
+        return false;
+    for (QAction* a : menu->actions())
+        if (a == action || (a->menu() && holds(a->menu(), action, depth + 1)))
+            return true;
+    return false;
+}
+
+// Keeps the menu's top-left corner at `corner`: a right-to-left QMenu opened
+// at the pointer hangs to the left of it. Where the screen has no room to the
+// right, the menu opens to the left of the point, as it would anyway.
+void placeCorner(QMenu* menu, const QPoint& corner) {
+    if (!menu->isRightToLeft() || !menu->screen())
+        return;
+    const QRect screen = menu->screen()->availableGeometry();
+    int x = corner.x();
+    if (x + menu->width() - 1 > screen.right())
+        x = corner.x() - menu->width();
+    x = qMax(x, screen.left());
+    if (menu->x() != x)
+        menu->move(x, menu->y());
+}
+
+// QMenu::exec, with the menu placed by its corner: opens the menu and runs
+// the event loop until it closes; the chosen item, submenus included.
+QAction* runMenu(QMenu* menu, const QPoint& corner) {
+    QPointer<QAction> chosen;
+    QEventLoop loop;
+    const auto picked = QObject::connect(menu, &QMenu::triggered, [&chosen](QAction* a) { chosen = a; });
+    const auto closed = QObject::connect(menu, &QMenu::aboutToHide, &loop, &QEventLoop::quit);
+    menu->popup(corner);
+    placeCorner(menu, corner);
+    if (menu->isVisible())
+        loop.exec();
+    QObject::disconnect(picked);
+    QObject::disconnect(closed);
+    return chosen;
 }
 
 } // namespace
@@ -69,8 +114,11 @@ qint32 AppendMenuA(qint32 hMenu, quint32 flags, quint32 idNewItem, const char* n
         QMenu* sub = menuOf(qint32(idNewItem));
         if (!sub)
             return 0;
-        sub->setTitle(codepage::fromAnsi(raw));
-        action = menu->addMenu(sub);
+        // An item of its own each time: the submenu's one menuAction() would
+        // move and rename the first item when the submenu is attached again.
+        action = new QAction(codepage::fromAnsi(raw), menu);
+        action->setMenu(sub);
+        menu->addAction(action);
     } else {
         action = menu->addAction(codepage::fromAnsi(raw));
     }
@@ -85,7 +133,17 @@ qint32 TrackPopupMenu(qint32 hMenu, quint32 flags, qint32 x, qint32 y, qint32, q
     if (!menu || t.tracking)
         return 0;
     t.tracking = true;
-    QAction* chosen = t.chooser ? t.chooser(menu, QPoint(x, y)) : menu->exec(QPoint(x, y));
+    QAction* chosen = nullptr;
+    if (t.answer) {
+        chosen = t.answer->data();
+        t.answer.reset();
+        if (chosen && !holds(menu, chosen))
+            chosen = nullptr;
+    } else if (t.chooser) {
+        chosen = t.chooser(menu, QPoint(x, y));
+    } else {
+        chosen = runMenu(menu, QPoint(x, y));
+    }
     qint32 command = 0;
     if (chosen && !chosen->menu() && !chosen->isSeparator())
         command = qint32(chosen->property(kCommand).toUInt());
@@ -127,6 +185,14 @@ qint32 GetCursorPos(POINT* point) {
     point->x = p.x();
     point->y = p.y();
     return 1;
+}
+
+void answerNextTrack(QAction* chosen) {
+    table().answer = QPointer<QAction>(chosen);
+}
+
+void clearAnswer() {
+    table().answer.reset();
 }
 
 void setChooser(Chooser chooser) {

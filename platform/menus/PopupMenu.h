@@ -39,7 +39,8 @@ qint32 CreatePopupMenu();
 // Non-zero on success, 0 for an unknown menu or submenu.
 qint32 AppendMenuA(qint32 hMenu, quint32 flags, quint32 idNewItem, const char* newItem);
 
-// Opens the menu at (x, y) in screen pixels and waits, running the event loop,
+// Opens the menu with its top-left corner at (x, y) in screen pixels, or as
+// near as the screen allows, and waits, running the event loop,
 // until it closes. With TPM_RETURNCMD the result is the chosen item's command
 // number, or 0 when nothing was chosen; without it, non-zero when an item was
 // chosen. 0 at once for an unknown menu, and while another menu is open.
@@ -55,6 +56,15 @@ qint32 GetMenuStringA(qint32 hMenu, quint32 item, char* buffer, qint32 maxCount,
 
 // The cursor's position on the screen, in pixels. Non-zero on success.
 qint32 GetCursorPos(POINT* point);
+
+// The user's answer given elsewhere: where the desktop shows a copy of the
+// menu itself (a notification area that draws an item's menu), the item chosen
+// there, or nullptr when it was closed without a choice. The next
+// TrackPopupMenu returns it at once without opening the menu; an item that is
+// not in the tracked menu counts as no choice. It holds until that call or
+// clearAnswer().
+void answerNextTrack(QAction* chosen);
+void clearAnswer();
 
 // The menu that a handle names, or nullptr: for tests and diagnostics.
 QMenu* menuOf(qint32 hMenu);

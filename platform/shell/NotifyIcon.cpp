@@ -2,6 +2,7 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/com/Picture.h"
+#include "platform/menus/PopupMenu.h"
 #include "platform/shell/TrayIconView.h"
 #include "platform/toolkit/Handles.h"
 
@@ -24,6 +25,11 @@ struct Entry {
     QMetaObject::Connection windowGone;
 };
 
+std::map<Key, qint32>& iconMenus() {
+    static auto* m = new std::map<Key, qint32>;
+    return *m;
+}
+
 // Never destroyed: icons that nobody removed stay until the process is gone,
 // and their views must not outlive the application object in a destructor.
 std::map<Key, Entry>& table() {
@@ -31,9 +37,15 @@ std::map<Key, Entry>& table() {
     return *t;
 }
 
-QList<notifySeam::Call>& recorded() {
-    static QList<notifySeam::Call> calls;
-    return calls;
+// Off unless a test switches it on: a blinking icon makes a call every tick
+// for as long as the program runs.
+struct Record {
+    bool on = false;
+    QList<notifySeam::Call> calls;
+};
+Record& record() {
+    static Record r;
+    return r;
 }
 
 QIcon iconOf(quint32 handle) {
@@ -54,6 +66,20 @@ void apply(Entry& e, const NOTIFYICONDATA& d) {
         e.view->set(iconOf(e.info.hIcon), e.info.tip);
 }
 
+// The answer given in the notification area's own copy of the menu, as the
+// window would get it from its own popup: a right press and release, whose
+// popup menu the answer closes at once. An answer that the window does not
+// use (busy in another notification) is forgotten, not kept for later.
+void answerMenu(const Key& key, QAction* chosen) {
+    QWidget* window = handles::window(key.first);
+    if (!window)
+        return;
+    menus::answerNextTrack(chosen);
+    deliverMouseMessage(key.first, key.second, WM_RBUTTONDOWN);
+    deliverMouseMessage(key.first, key.second, WM_RBUTTONUP);
+    QMetaObject::invokeMethod(window, [] { menus::clearAnswer(); }, Qt::QueuedConnection);
+}
+
 void removeEntry(const Key& key) {
     auto it = table().find(key);
     if (it == table().end())
@@ -72,6 +98,10 @@ qint32 add(const Key& key, const NOTIFYICONDATA& d) {
     e.view = std::make_unique<TrayIconView>(int(table().size()) - 1);
     QObject::connect(e.view.get(), &TrayIconView::mouseMessage,
                      [key](quint32 message) { deliverMouseMessage(key.first, key.second, message); });
+    QObject::connect(e.view.get(), &TrayIconView::menuAnswered,
+                     [key](QAction* chosen) { answerMenu(key, chosen); });
+    if (auto m = iconMenus().find(key); m != iconMenus().end())
+        e.view->setMenu(menus::menuOf(m->second));
     e.windowGone = QObject::connect(window, &QObject::destroyed, [key] { removeEntry(key); });
     apply(e, d);
     if (!(d.uFlags & (NIF_ICON | NIF_TIP)))
@@ -122,13 +152,22 @@ QEvent::Type CallbackMessageEvent::eventType() {
 
 qint32 Shell_NotifyIconA(quint32 message, const NOTIFYICONDATA* data) {
     const qint32 result = call(message, data);
-    notifySeam::Call c;
-    c.message = message;
-    if (data)
-        c.data = *data;
-    c.result = result;
-    recorded().append(c);
+    if (record().on) {
+        notifySeam::Call c;
+        c.message = message;
+        if (data)
+            c.data = *data;
+        c.result = result;
+        record().calls.append(c);
+    }
     return result;
+}
+
+void setIconMenu(quint32 hWnd, quint32 uID, qint32 hMenu) {
+    const Key key{hWnd, uID};
+    iconMenus()[key] = hMenu;
+    if (auto it = table().find(key); it != table().end())
+        it->second.view->setMenu(menus::menuOf(hMenu));
 }
 
 bool deliverMouseMessage(quint32 hWnd, quint32 uID, quint32 mouseMessage) {
@@ -166,11 +205,12 @@ std::optional<IconInfo> icon(quint32 hWnd, quint32 uID) {
 }
 
 QList<notifySeam::Call> notifySeam::calls() {
-    return recorded();
+    return record().calls;
 }
 
 void notifySeam::reset() {
-    recorded().clear();
+    record().calls.clear();
+    record().on = true;
 }
 
 } // namespace platform::shell

@@ -37,6 +37,15 @@ public:
 // A refused call changes nothing.
 qint32 Shell_NotifyIconA(quint32 message, const NOTIFYICONDATA* data);
 
+// The popup menu that the window of (hWnd, uID) opens on a right-button
+// release (0: none), for notification areas that show an item's menu
+// themselves. They show a copy that follows the menu; choosing an item there
+// reaches the window as a right click whose popup menu is answered at once
+// with that item (platform::menus::answerNextTrack), and closing it without a
+// choice as a right click whose menu is dismissed. Kept for the key whether
+// or not its icon is there.
+void setIconMenu(quint32 hWnd, quint32 uID, qint32 hMenu);
+
 // Reports a mouse action on the icon of (hWnd, uID), as the notification area
 // does: the callback message is posted to the window. False when there is no
 // such icon or it asked for no message.
@@ -56,7 +65,8 @@ QList<IconInfo> icons();
 std::optional<IconInfo> icon(quint32 hWnd, quint32 uID);
 
 // Seam for tests: every call to Shell_NotifyIconA with its message, the record
-// as passed and its result.
+// as passed and its result, from the first reset() on. Nothing is kept before:
+// the program itself never calls reset().
 namespace notifySeam {
 struct Call {
     quint32 message = 0;
@@ -64,7 +74,7 @@ struct Call {
     qint32 result = 0;
 };
 QList<Call> calls();
-void reset();
+void reset(); // empties the record and keeps it from now on
 } // namespace notifySeam
 
 } // namespace platform::shell

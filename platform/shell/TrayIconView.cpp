@@ -2,12 +2,38 @@
 
 #include "platform/shell/NotifyIconData.h"
 #include "platform/shell/StandInWindow.h"
+#include "platform/shell/TrayMenuMirror.h"
 #include "platform/shell/TrayWatcher.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QPixmap>
 
 namespace platform::shell {
-TrayIconView::TrayIconView(int slot) : slot_(slot) {
+namespace {
+
+// Qt shows tray icons as StatusNotifierItems when a watcher with a host is on
+// the session bus at its first look, and keeps to that choice for the life of
+// the process; this asks the same question once.
+TrayKind trayKind() {
+    static const TrayKind kind = [] {
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcher))
+            return TrayKind::XEmbed;
+        QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+        return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool()
+                   ? TrayKind::StatusNotifier
+                   : TrayKind::XEmbed;
+    }();
+    return kind;
+}
+
+} // namespace
+
+TrayIconView::TrayIconView(int slot) : slot_(slot), kind_(trayKind()) {
+    // Asked before the watcher's first look, which is when Qt makes its choice.
     TrayWatcher& watcher = TrayWatcher::instance();
     watcher.attach();
     connect(&watcher, &TrayWatcher::changed, this, &TrayIconView::place);
@@ -41,6 +67,18 @@ void TrayIconView::set(const QIcon& icon, const QString& tip) {
     }
 }
 
+void TrayIconView::setMenu(QMenu* menu) {
+    if (!mirror_) {
+        mirror_ = std::make_unique<TrayMenuMirror>();
+        connect(mirror_.get(), &TrayMenuMirror::answered, this, &TrayIconView::menuAnswered);
+    }
+    mirror_->follow(menu);
+    // Only a StatusNotifierItem is given the menu: Qt would pop it up by
+    // itself on a right press in an XEmbed tray, besides the window's own.
+    if (tray_ && kind_ == TrayKind::StatusNotifier)
+        tray_->setContextMenu(mirror_->copy());
+}
+
 QRect TrayIconView::geometry() const {
     if (tray_)
         return tray_->geometry();
@@ -54,10 +92,12 @@ void TrayIconView::place(bool inTray) {
         standIn_.reset();
         tray_ = std::make_unique<QSystemTrayIcon>();
         connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            for (quint32 message : mouseMessagesOf(r))
+            for (quint32 message : mouseMessagesOf(r, kind_))
                 emit mouseMessage(message);
         });
         set(icon_, tip_);
+        if (mirror_ && kind_ == TrayKind::StatusNotifier)
+            tray_->setContextMenu(mirror_->copy());
         tray_->show();
     } else if (!inTray && !standIn_) {
         tray_.reset();
@@ -68,9 +108,11 @@ void TrayIconView::place(bool inTray) {
     }
 }
 
-QList<quint32> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason) {
+QList<quint32> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason, TrayKind kind) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
+        if (kind == TrayKind::StatusNotifier)
+            return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
         return {WM_LBUTTONDOWN, WM_LBUTTONUP};
     case QSystemTrayIcon::DoubleClick:
         return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};

@@ -29,6 +29,16 @@ PictureRef somePicture() {
     return Picture::icon({image});
 }
 
+// The copy of the icon's menu made for notification areas that show it
+// themselves, once it holds that many items.
+QMenu* trayMenuCopy(int items) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(top); m && m->objectName() == u"trayMenuCopy")
+            if (m->actions().size() == items)
+                return m;
+    return nullptr;
+}
+
 // Chooses the item with this text when a menu opens; records that it opened.
 struct MenuChoice {
     explicit MenuChoice(const QString& text = {}) {
@@ -178,8 +188,9 @@ private slots:
                                    << "C";
         QTest::newRow("dismissed") << abc << ""
                                    << "";
-        QTest::newRow("spaced hyphens are items") << QStringList{" -", "- ", "--"} << "--"
-                                                  << "--";
+        const QStringList hyphens{" -", "- ", "--"};
+        for (const QString& item : hyphens)
+            QTest::addRow("\"%s\" is an item", qPrintable(item)) << hyphens << item << item;
         QTest::newRow("same text twice") << QStringList{"Same", "Same"} << "Same"
                                          << "Same";
         QTest::newRow("arabic") << QStringList{"اظهار البرنامج", "حول هذا البرنامج", "-", "اغلاق البرنامج"}
@@ -204,6 +215,26 @@ private slots:
         h.notify(shell::WM_RBUTTONUP);
         QCOMPARE(choice.opened, 1);
         QCOMPARE(h.events, (QList<Event>{Event{1, 2, reported}}));
+    }
+
+    // A StatusNotifierItem host shows a copy of PopUp itself; a choice there
+    // raises what choosing the item from the control's own popup raises.
+    void menuAnsweredInTheNotificationArea() {
+        NimbelHost h;
+        const qint32 menu = h.method(id::CreateMenu).int32();
+        QVERIFY(h.call(id::PopUp, K::PropertyLet, {menu}).ok());
+        h.method(id::SetIcon, {qint16(1), QString("tip")});
+        // Built after PopUp was set: the copy follows.
+        for (const char* item : {"اظهار البرنامج", "حول هذا البرنامج", "-", "اغلاق البرنامج"})
+            h.method(id::AddMenu, {menu, QString(item)});
+        QMenu* copy = nullptr;
+        QTRY_VERIFY((copy = trayMenuCopy(4)));
+        MenuChoice popup("nothing");
+        emit copy->aboutToShow();
+        copy->actions()[3]->trigger();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(popup.opened, 0);
+        QCOMPARE(h.events, (QList<Event>{Event{1, 2, "اغلاق البرنامج"}}));
     }
 
     void itemNumbers() {

@@ -47,7 +47,10 @@ QRect twips(int left, int top, int width, int height) {
 class TestProperties : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerWickleForTests(); }
+    void initTestCase() {
+        registerWickleForTests();
+        platform::shell::notifySeam::reset();
+    }
 
     void aNewInstance() {
         NimbelHost h;

@@ -85,7 +85,54 @@ private slots:
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 300, 200, 0, 0, nullptr), command);
         QCOMPARE(nested, 1);
         QVERIFY(!menuOf(m)->isVisible());
-        QCOMPARE(shownAt.y(), 200);
+        // The menu's top-left corner at the point, right to left as it is.
+        QCOMPARE(shownAt, QPoint(300, 200));
+    }
+
+    void aSubmenuAttachedTwiceIsTwoItems() {
+        const qint32 m = CreatePopupMenu();
+        const qint32 sub = CreatePopupMenu();
+        AppendMenuA(sub, MF_STRING, 5, "Inner");
+        QCOMPARE(AppendMenuA(m, MF_POPUP, quint32(sub), "One"), 1);
+        AppendMenuA(m, MF_STRING, 6, "Between");
+        QCOMPARE(AppendMenuA(m, MF_POPUP, quint32(sub), "Two"), 1);
+        const QList<QAction*> items = menuOf(m)->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QString("One"));
+        QCOMPARE(items[2]->text(), QString("Two"));
+        QCOMPARE(items[0]->menu(), menuOf(sub));
+        QCOMPARE(items[2]->menu(), menuOf(sub));
+        char buffer[16];
+        QCOMPARE(GetMenuStringA(m, 2, buffer, 16, MF_BYPOSITION), 3);
+        QCOMPARE(QByteArray(buffer), QByteArray("Two"));
+    }
+
+    // An answer given in the notification area's copy of the menu.
+    void answeredElsewhere() {
+        const qint32 m = CreatePopupMenu();
+        const qint32 sub = CreatePopupMenu();
+        AppendMenuA(m, MF_STRING, 1, "A");
+        AppendMenuA(sub, MF_STRING, 2, "Inner");
+        AppendMenuA(m, MF_POPUP, quint32(sub), "More");
+        const qint32 other = CreatePopupMenu();
+        AppendMenuA(other, MF_STRING, 3, "Elsewhere");
+        int opened = 0;
+        setChooser([&](QMenu*, const QPoint&) -> QAction* {
+            ++opened;
+            return nullptr;
+        });
+        answerNextTrack(menuOf(sub)->actions()[0]);
+        QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 2);
+        answerNextTrack(menuOf(other)->actions()[0]); // not in this menu
+        QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
+        answerNextTrack(nullptr); // closed without a choice
+        QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
+        QCOMPARE(opened, 0);
+        answerNextTrack(menuOf(m)->actions()[0]);
+        clearAnswer();
+        QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
+        QCOMPARE(opened, 1); // the menu opened: no answer was waiting
+        setChooser({});
     }
 
     void trackRules() {

@@ -2,17 +2,20 @@
 // reach the window, and the window of its own where there is no tray.
 #include "platform/codepage/CodePage.h"
 #include "platform/com/Picture.h"
+#include "platform/menus/PopupMenu.h"
 #include "platform/shell/NotifyIcon.h"
 #include "platform/shell/StandInWindow.h"
 #include "platform/shell/TrayIconView.h"
 #include "platform/toolkit/Handles.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <cstring>
 
 using namespace platform::shell;
+Q_DECLARE_METATYPE(platform::shell::TrayKind)
 
 namespace {
 
@@ -52,6 +55,21 @@ protected:
 class TestNotifyIcon : public QObject {
     Q_OBJECT
 private slots:
+    // First, before anything switches the record on: a blinking icon changes
+    // at every tick for as long as the program runs.
+    void nothingIsRecordedUnlessSwitchedOn() {
+        Receiver w;
+        NOTIFYICONDATA d = record(platform::handles::windowHandle(&w), 0, "tip");
+        QCOMPARE(Shell_NotifyIconA(NIM_ADD, &d), 1);
+        for (int tick = 0; tick < 10000; ++tick)
+            Shell_NotifyIconA(NIM_MODIFY, &d);
+        QVERIFY(notifySeam::calls().isEmpty());
+        notifySeam::reset();
+        QCOMPARE(Shell_NotifyIconA(NIM_DELETE, &d), 1);
+        QCOMPARE(notifySeam::calls().size(), 1);
+        QCOMPARE(notifySeam::calls()[0].message, NIM_DELETE);
+    }
+
     void recordLayout() {
         NOTIFYICONDATA d = record(0x01020304, 5, "tip", 7, 0xa0b0c0d0);
         const auto* b = reinterpret_cast<const uchar*>(&d);
@@ -131,12 +149,61 @@ private slots:
         QCOMPARE(Shell_NotifyIconA(NIM_DELETE, &d), 1);
     }
 
+    void trayActivationsInWindowsOrder_data() {
+        QTest::addColumn<TrayKind>("kind");
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<QList<quint32>>("messages");
+        const auto x = TrayKind::XEmbed;
+        const auto sni = TrayKind::StatusNotifier;
+        QTest::newRow("xembed left press") << x << QSystemTrayIcon::Trigger << QList<quint32>{513, 514};
+        QTest::newRow("xembed double click") << x << QSystemTrayIcon::DoubleClick << QList<quint32>{515, 514};
+        QTest::newRow("xembed right press") << x << QSystemTrayIcon::Context << QList<quint32>{516, 517};
+        QTest::newRow("xembed middle press") << x << QSystemTrayIcon::MiddleClick << QList<quint32>{519, 520};
+        QTest::newRow("xembed unknown") << x << QSystemTrayIcon::Unknown << QList<quint32>{};
+        // Activate opens the program: a whole double click.
+        QTest::newRow("sni Activate") << sni << QSystemTrayIcon::Trigger << QList<quint32>{513, 514, 515, 514};
+        QTest::newRow("sni ContextMenu") << sni << QSystemTrayIcon::Context << QList<quint32>{516, 517};
+        QTest::newRow("sni SecondaryActivate")
+            << sni << QSystemTrayIcon::MiddleClick << QList<quint32>{519, 520};
+    }
     void trayActivationsInWindowsOrder() {
-        QCOMPARE(mouseMessagesOf(QSystemTrayIcon::Trigger), (QList<quint32>{513, 514}));
-        QCOMPARE(mouseMessagesOf(QSystemTrayIcon::DoubleClick), (QList<quint32>{515, 514}));
-        QCOMPARE(mouseMessagesOf(QSystemTrayIcon::Context), (QList<quint32>{516, 517}));
-        QCOMPARE(mouseMessagesOf(QSystemTrayIcon::MiddleClick), (QList<quint32>{519, 520}));
-        QVERIFY(mouseMessagesOf(QSystemTrayIcon::Unknown).isEmpty());
+        QFETCH(TrayKind, kind);
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(QList<quint32>, messages);
+        QCOMPARE(mouseMessagesOf(reason, kind), messages);
+    }
+
+    // The copy of the menu that a StatusNotifierItem host shows: an answer
+    // there reaches the window as a right click whose menu it answers.
+    void menuAnsweredInTheNotificationArea() {
+        namespace menus = platform::menus;
+        Receiver w;
+        const quint32 h = platform::handles::windowHandle(&w);
+        const qint32 m = menus::CreatePopupMenu();
+        menus::AppendMenuA(m, menus::MF_STRING, 7, "Seven");
+        setIconMenu(h, 0, m); // before the icon is there, as a host sets PopUp before SetIcon
+        NOTIFYICONDATA d = record(h, 0);
+        QCOMPARE(Shell_NotifyIconA(NIM_ADD, &d), 1);
+        QMenu* copy = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"trayMenuCopy")
+                copy = qobject_cast<QMenu*>(top);
+        QVERIFY(copy);
+        QCOMPARE(copy->actions().size(), 1);
+
+        menus::setChooser([](QMenu*, const QPoint&) -> QAction* { return nullptr; });
+        copy->actions()[0]->trigger();
+        // Nothing is opened: the window's own popup is answered with the item.
+        QCOMPARE(menus::TrackPopupMenu(m, menus::TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 7);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(w.xs, (QList<qreal>{516, 517}));
+        // An answer the window did not use is gone once the click has passed.
+        copy->actions()[0]->trigger();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(menus::TrackPopupMenu(m, menus::TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
+        menus::setChooser({});
+        QCOMPARE(Shell_NotifyIconA(NIM_DELETE, &d), 1);
     }
 
     // Offscreen there is no notification area: the icon gets a window of its own.
