@@ -6,6 +6,8 @@
 #include "app/common/ProgramIcon.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
+#include "platform/session/DisplayServer.h"
+#include "platform/session/SingleInstance.h"
 #include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Forms.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace belvor {
 
@@ -24,7 +28,26 @@ void defineForms() {
     define(formNames::about, [] { return new AboutBox; });
 }
 
+void beforeApplication() {
+    platform::session::chooseDisplayServer();
+}
+
 int startUp(QApplication& app) {
+    // One copy per user session: two would ring every bell twice.
+    using platform::session::SingleInstance;
+    auto* instance = new SingleInstance(SingleInstance::runtimeFolder(), QStringLiteral("belvor"), &app);
+    const SingleInstance::Claim claim = instance->claim();
+    if (claim.outcome == SingleInstance::Outcome::Handed)
+        return 0;
+    if (claim.outcome == SingleInstance::Outcome::Failed) {
+        std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
+        return 1;
+    }
+    if (claim.outcome == SingleInstance::Outcome::Alone)
+        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n", qUtf8Printable(claim.detail));
+    // What the icon's "اظهار البرنامج" does.
+    QObject::connect(instance, &SingleInstance::showRequested, [] { platform::forms::show(formNames::mainWindow); });
+
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setWindowIcon(programIcon());
