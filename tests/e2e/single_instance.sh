@@ -15,14 +15,16 @@ first=$BELVOR_PID
 main=$(wait_window "$first" "$MAIN_TITLE") || fail "the main window did not appear"
 arm_with_run "$first" "$main" 1 || fail "belvor did not go into the notification area"
 
-# tray_icons: how many icons stand in the notification area.
-tray_icons() {
+# tray_windows: how many windows the notification area holds, its own and
+# the icons embedded in it.
+tray_windows() {
   local tray
   for tray in $(xdotool search --class trayer 2>/dev/null); do
-    xwininfo -children -id "$tray" | grep -c '^ *0x' || true
+    xwininfo -tree -id "$tray" | grep -c '^ *0x' || true
   done | awk '{ n += $1 } END { print n + 0 }'
 }
-[ "$(tray_icons)" -eq 1 ] || fail "$(tray_icons) icons in the notification area before the second start"
+tray_icon "$first" >/dev/null || fail "no icon in the notification area"
+icons=$(tray_windows)
 
 start_belvor
 wait_belvor_exit || fail "the second start did not end"
@@ -31,7 +33,7 @@ BELVOR_PID=$first
 main=$(wait_window "$first" "$MAIN_TITLE") || fail "the running copy did not show its main window"
 centred "$main" || fail "the main window shown by the second start is not centred"
 kill -0 "$first" || fail "the running copy ended"
-[ "$(tray_icons)" -eq 1 ] || fail "$(tray_icons) icons in the notification area after the second start"
+[ "$(tray_windows)" -eq "$icons" ] || fail "the second start added an icon to the notification area"
 screenshot "$SHOTS/single-instance-second-start.png"
 
 # Killed outright: nothing removes its files, and the next start runs.
