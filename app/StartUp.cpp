@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <optional>
 
 namespace belvor {
 
@@ -28,26 +29,38 @@ void defineForms() {
     define(formNames::about, [] { return new AboutBox; });
 }
 
+namespace {
+// One copy per user session, since two would ring every bell twice: a later
+// start has the running copy show its main window, as the icon's
+// "اظهار البرنامج" does, and ends. Gives the exit code when this copy is to end.
+std::optional<int> joinSession(QApplication& app) {
+    using platform::session::SingleInstance;
+    auto* instance = new SingleInstance(SingleInstance::runtimeFolder(), QStringLiteral("belvor"), &app);
+    const SingleInstance::Claim claim = instance->claim();
+    switch (claim.outcome) {
+    case SingleInstance::Outcome::Handed:
+        return 0;
+    case SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
+        return 1;
+    case SingleInstance::Outcome::Alone:
+        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n", qUtf8Printable(claim.detail));
+        break;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+    QObject::connect(instance, &SingleInstance::showRequested, [] { platform::forms::show(formNames::mainWindow); });
+    return std::nullopt;
+}
+} // namespace
+
 void beforeApplication() {
     platform::session::chooseDisplayServer();
 }
 
 int startUp(QApplication& app) {
-    // One copy per user session: two would ring every bell twice.
-    using platform::session::SingleInstance;
-    auto* instance = new SingleInstance(SingleInstance::runtimeFolder(), QStringLiteral("belvor"), &app);
-    const SingleInstance::Claim claim = instance->claim();
-    if (claim.outcome == SingleInstance::Outcome::Handed)
-        return 0;
-    if (claim.outcome == SingleInstance::Outcome::Failed) {
-        std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
-        return 1;
-    }
-    if (claim.outcome == SingleInstance::Outcome::Alone)
-        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n", qUtf8Printable(claim.detail));
-    // What the icon's "اظهار البرنامج" does.
-    QObject::connect(instance, &SingleInstance::showRequested, [] { platform::forms::show(formNames::mainWindow); });
-
+    if (const std::optional<int> exitCode = joinSession(app))
+        return *exitCode;
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setWindowIcon(programIcon());
