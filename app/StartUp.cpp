@@ -6,6 +6,8 @@
 #include "app/common/ProgramIcon.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
+#include "platform/session/DisplayServer.h"
+#include "platform/session/SingleInstance.h"
 #include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Forms.h"
@@ -13,6 +15,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <cstdio>
+#include <optional>
 
 namespace belvor {
 
@@ -24,7 +29,38 @@ void defineForms() {
     define(formNames::about, [] { return new AboutBox; });
 }
 
+namespace {
+// One copy per user session, since two would ring every bell twice: a later
+// start has the running copy show its main window, as the icon's
+// "اظهار البرنامج" does, and ends. Gives the exit code when this copy is to end.
+std::optional<int> joinSession(QApplication& app) {
+    using platform::session::SingleInstance;
+    auto* instance = new SingleInstance(SingleInstance::runtimeFolder(), QStringLiteral("belvor"), &app);
+    const SingleInstance::Claim claim = instance->claim();
+    switch (claim.outcome) {
+    case SingleInstance::Outcome::Handed:
+        return 0;
+    case SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
+        return 1;
+    case SingleInstance::Outcome::Alone:
+        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n", qUtf8Printable(claim.detail));
+        break;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+    QObject::connect(instance, &SingleInstance::showRequested, [] { platform::forms::show(formNames::mainWindow); });
+    return std::nullopt;
+}
+} // namespace
+
+void beforeApplication() {
+    platform::session::chooseDisplayServer();
+}
+
 int startUp(QApplication& app) {
+    if (const std::optional<int> exitCode = joinSession(app))
+        return *exitCode;
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setWindowIcon(programIcon());

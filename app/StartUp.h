@@ -7,7 +7,12 @@ namespace belvor {
 // Names every window of the program in the forms registry.
 void defineForms();
 
-// Sets up the application, shows the main window and nothing else, and runs
+// Before the QApplication exists: picks the display server the program talks to.
+void beforeApplication();
+
+// Hands over to a copy of the program that already runs in this session (it
+// shows its main window, and this start ends with 0); otherwise sets up the
+// application, shows the main window and nothing else, and runs
 // the event loop until the program ends.
 int startUp(QApplication& app);
 

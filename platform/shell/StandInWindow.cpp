@@ -13,17 +13,24 @@ namespace {
 constexpr int kSide = 48;
 constexpr int kIconSide = 32;
 constexpr int kMargin = 8;
+constexpr int kTitleBar = 32;
 } // namespace
 
-StandInWindow::StandInWindow(int slot) : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint) {
+// A title and a close box only: a desktop without a taskbar has no way to
+// bring a minimised window back.
+StandInWindow::StandInWindow(int slot)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("notifyIconStandIn"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kSide, kSide);
-    // Bottom right of the screen, where a notification area usually is; each
-    // further icon to the left of the one before.
+    // Bottom right of the work area, where a notification area usually is;
+    // each further icon to the left of the one before. The frame is not known
+    // before the window manager adds it, so room is kept for a title bar. A
+    // Wayland client cannot place itself: there the desktop puts it, and the
+    // user finds it by its title.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.right() - kMargin - (slot + 1) * (kSide + kMargin), area.bottom() - kMargin - kSide - 32);
+        move(area.right() - kMargin - (slot + 1) * (kSide + kMargin), area.bottom() - kMargin - kSide - kTitleBar);
     }
 }
 
@@ -77,9 +84,10 @@ void StandInWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     report(event->button(), 2);
 }
 
+// The icon is the only way back to a program whose windows are hidden, so the
+// close box leaves it where it is.
 void StandInWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    showMinimized();
 }
 
 } // namespace platform::shell

@@ -8,9 +8,9 @@ namespace platform::shell {
 // A notification-area icon in a small window of its own, for desktops that
 // have no notification area: it shows the icon, carries the tooltip as its
 // title and tooltip, and reports mouse presses, releases and double clicks
-// as the notification area's mouse messages. Its close box does not close
-// it: the icon would be the only way back to a program that has hidden its
-// windows.
+// as the notification area's mouse messages. It cannot be closed nor
+// minimised by the user: the icon would be the only way back to a program
+// that has hidden its windows.
 class StandInWindow : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,10 @@ session_cleanup() {
 
 session_init() {
   SESSION_TMP=$(mktemp -d /tmp/belvor-session.XXXXXX)
+  # A runtime folder of the session's own, as a login gives one: belvor meets
+  # its other copies there, and a Wayland compositor puts its socket there.
+  export XDG_RUNTIME_DIR="$SESSION_TMP/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   trap session_cleanup EXIT
   trap 'exit 130' INT TERM
 }
