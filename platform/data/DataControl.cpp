@@ -79,10 +79,17 @@ QStringList DataControl::columns() const {
     return names;
 }
 
+QString DataControl::path() const {
+    return QDir::current().absoluteFilePath(databaseName_);
+}
+
+qint64 DataControl::currentRow() const {
+    return current_ >= 0 && current_ < recordCount() ? table_.rows().at(current_) : -1;
+}
+
 data::Status DataControl::open() {
     current_ = -1;
-    const data::Status status =
-        table_.open(QDir::current().absoluteFilePath(databaseName_), recordSource_, columns());
+    const data::Status status = table_.open(path(), recordSource_, columns());
     setStatus(status);
     if (status.ok())
         showRow(0);
@@ -94,17 +101,32 @@ data::Status DataControl::open() {
 data::Status DataControl::refresh() {
     if (!table_.isOpen())
         return open();
-    const qint64 shown = current_ >= 0 && current_ < recordCount() ? table_.rows().at(current_) : -1;
-    const data::Status status = table_.reload();
-    setStatus(status);
+    if (table_.fileState() == data::FileState::Gone) {
+        // The fields keep what they show, so that the bells keep their
+        // times until the file is back.
+        setStatus(table_.fileGone());
+        return status_;
+    }
+    const qint64 shown = currentRow();
+    const data::Status status = reread();
     if (!status.ok()) {
-        current_ = -1;
         clearFields();
         return status;
     }
     const int again = static_cast<int>(table_.rows().indexOf(shown));
     showRow(again >= 0 ? again : 0);
     return status_;
+}
+
+data::Status DataControl::reread() {
+    // A file put in place of the open one (a restored copy) is opened
+    // afresh: the connection would go on with the file it opened.
+    const data::Status status = table_.fileState() == data::FileState::Same
+                                    ? table_.reload()
+                                    : table_.open(path(), recordSource_, columns());
+    current_ = -1;
+    setStatus(status);
+    return status;
 }
 
 void DataControl::close() {
@@ -119,9 +141,15 @@ void DataControl::moveTo(int index) {
 }
 
 void DataControl::showRow(int index) {
+    current_ = -1;
+    if (index < 0 || index >= recordCount())
+        return;
     QStringList values;
     const data::Status status = table_.read(table_.rows().at(index), &values);
     if (!status.ok()) {
+        // The rows changed under the control (another copy deleted one, or
+        // the table): no row is current, so that no keystroke goes to a row
+        // the fields do not show. The fields keep their texts.
         setStatus(status);
         return;
     }
@@ -145,16 +173,38 @@ void DataControl::clearFields() {
 }
 
 void DataControl::fieldChanged(int index) {
-    if (showing_ || !table_.isOpen() || current_ < 0)
+    if (showing_ || !table_.isOpen())
         return;
     const Binding& b = bindings_.at(index);
-    if (!b.field)
+    if (!b.field || !followFile())
+        return;
+    if (current_ < 0)
         return;
     const data::Status status = table_.write(table_.rows().at(current_), b.column, b.field->text());
     // A failed write is shown on the bar; the field keeps its text, and the
     // next change writes the whole text again.
     if (!status.ok() || !status_.ok())
         setStatus(status);
+}
+
+bool DataControl::followFile() {
+    switch (table_.fileState()) {
+    case data::FileState::Same:
+        return true;
+    case data::FileState::Gone:
+        setStatus(table_.fileGone());
+        return false;
+    case data::FileState::Replaced:
+        break;
+    }
+    // The row shown goes on in the file that took the old one's place: the
+    // same row where it has it, else its first; the fields keep their texts.
+    const qint64 shown = currentRow();
+    if (!reread().ok())
+        return false;
+    const int again = static_cast<int>(table_.rows().indexOf(shown));
+    current_ = again >= 0 ? again : 0;
+    return true;
 }
 
 void DataControl::setStatus(const data::Status& status) {

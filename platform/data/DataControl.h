@@ -19,7 +19,11 @@ namespace platform {
 // no way out of the program loses what was typed. The file is shared: another
 // copy of the program may write to it, and refresh() shows what it wrote.
 // When the store cannot be used, the bar says so (in full in its tooltip),
-// the fields stay empty and nothing is written.
+// the fields stay empty and nothing is written. The control follows the name,
+// not the file it opened: a file put in its place (a restored copy) is opened
+// afresh by Refresh and by the next keystroke, and while no file stands under
+// the name nothing is read or written, the bar says so and the fields keep
+// their texts.
 class DataControl : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +45,8 @@ public:
     // Opens the file and the table and shows the first row.
     data::Status open();
     // Re-reads the table and shows the current row again (the first, if the
-    // current one is gone); opens the store if it is not open yet.
+    // current one is gone); opens the store if it is not open yet, or again
+    // if another file stands under its name now.
     data::Status refresh();
     // Closes the store; the fields keep their texts.
     void close();
@@ -50,7 +55,8 @@ public:
     data::Status status() const { return status_; }
 
     int recordCount() const { return static_cast<int>(table_.rows().size()); }
-    // The position of the shown row, from 0; -1 when none is shown.
+    // The position of the shown row, from 0; -1 when none is shown, which is
+    // also after a failed read: then typing writes nothing.
     int currentIndex() const { return current_; }
     void moveFirst() { moveTo(0); }
     void movePrevious() { moveTo(current_ - 1); }
@@ -66,6 +72,15 @@ private:
         QString column;
     };
 
+    QString path() const;
+    // The row id of the current row; -1 when none.
+    qint64 currentRow() const;
+    // Re-reads the rows, from the file that stands under the name now; no
+    // row is current afterwards.
+    data::Status reread();
+    // Before a write: opens the file that took the open one's place; false,
+    // with the bar saying so, when none can be written.
+    bool followFile();
     void moveTo(int index);
     void showRow(int index);
     void clearFields();

@@ -1,5 +1,6 @@
 #include "platform/data/StoreTable.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -50,6 +52,16 @@ QSqlError run(QSqlQuery& query, const QString& sql, const QVariantList& values =
     for (const QVariant& v : values)
         query.addBindValue(v);
     return query.exec() ? QSqlError() : query.lastError();
+}
+
+// Device and inode of the file at `path`; false when there is none.
+bool identify(const QString& path, quint64* device, quint64* inode) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *device = info.st_dev;
+    *inode = info.st_ino;
+    return true;
 }
 
 int primaryCode(const QSqlError& error) {
@@ -138,7 +150,7 @@ Status StoreTable::open(const QString& path, const QString& table, const QString
     path_ = QFileInfo(path).absoluteFilePath();
     table_ = table;
     columns_ = columns;
-    if (!QFileInfo(path_).isFile())
+    if (!QFileInfo(path_).isFile() || !identify(path_, &device_, &inode_))
         return problem(Problem::FileMissing);
 
     {
@@ -220,6 +232,14 @@ Status StoreTable::reload() {
         rows.append(query.value(0).toLongLong());
     rows_ = rows;
     return rows_.isEmpty() ? problem(Problem::NoRows) : Status{};
+}
+
+FileState StoreTable::fileState() const {
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!identify(path_, &device, &inode))
+        return FileState::Gone;
+    return device == device_ && inode == inode_ ? FileState::Same : FileState::Replaced;
 }
 
 Status StoreTable::read(qint64 row, QStringList* values) const {

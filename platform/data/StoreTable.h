@@ -18,6 +18,13 @@ enum class Problem {
     WriteFailed
 };
 
+// The file under the store's name, against the one that was opened.
+enum class FileState {
+    Same,     // still the file that was opened
+    Replaced, // another file stands under the name now (a restored copy)
+    Gone      // nothing stands under the name
+};
+
 struct Status {
     Problem problem = Problem::None;
     // In plain words: what is wrong and where it was looked for.
@@ -50,6 +57,12 @@ public:
     const QList<qint64>& rows() const { return rows_; }
     // Re-reads the row ids.
     Status reload();
+    // Compares the file under the name with the one opened, by device and
+    // inode: the open connection goes on reading and writing the file it
+    // opened, even once that file is renamed over or deleted.
+    FileState fileState() const;
+    // What to say when the file has gone from under its name.
+    Status fileGone() const { return problem(Problem::FileMissing); }
     // The texts of the columns given to open(), in that order; a NULL is empty.
     Status read(qint64 row, QStringList* values) const;
     Status write(qint64 row, const QString& column, const QString& text);
@@ -64,6 +77,9 @@ private:
     QString connectionName_;
     bool open_ = false;
     QString path_;
+    // The opened file's identity.
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
     QString table_;
     QStringList columns_;
     QList<qint64> rows_;

@@ -3,10 +3,26 @@
 #include "platform/kernel/SetLocalTime.h"
 
 namespace platform {
+
+bool ClockSetter::setLocalTime(const SYSTEMTIME& time) {
+    if (pending_)
+        return false;
+    pending_ = true;
+    start(time);
+    return true;
+}
+
+void ClockSetter::answered(int result) {
+    pending_ = false;
+    lastResult_ = result;
+}
+
 namespace {
 class SystemClockSetter final : public ClockSetter {
-public:
-    int setLocalTime(const SYSTEMTIME& time) override { return SetLocalTime(&time); }
+protected:
+    void start(const SYSTEMTIME& time) override {
+        SetLocalTime(&time, [this](int result) { answered(result); });
+    }
 };
 
 ClockSetter*& current() {

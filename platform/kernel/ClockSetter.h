@@ -8,12 +8,30 @@ namespace platform {
 
 // Setting the computer's clock, behind a seam: the program sets it only
 // through here, so that tests record the request instead of changing the
-// clock of the machine they run on.
+// clock of the machine they run on. One request at a time: the answer may
+// wait on a password prompt, and a second press meanwhile must not put up a
+// second prompt.
 class ClockSetter {
 public:
     virtual ~ClockSetter() = default;
-    // As SetLocalTime: non-zero when the clock was set, 0 when refused.
-    virtual int setLocalTime(const SYSTEMTIME& time) = 0;
+
+    // Starts setting the clock and returns at once, the answer coming later
+    // as SetLocalTime's does. False, and nothing started, while an earlier
+    // request is still waiting for its answer.
+    bool setLocalTime(const SYSTEMTIME& time);
+    bool pending() const { return pending_; }
+    // The last answer: non-zero when the clock was set, 0 when refused;
+    // -1 before any.
+    int lastResult() const { return lastResult_; }
+
+protected:
+    // Starts the request; answered() must follow once, now or later.
+    virtual void start(const SYSTEMTIME& time) = 0;
+    void answered(int result);
+
+private:
+    bool pending_ = false;
+    int lastResult_ = -1;
 };
 
 // The setter in use: SetLocalTime unless a test set another.
@@ -23,16 +41,22 @@ ClockSetter& clockSetter();
 // caller keeps ownership.
 void setClockSetter(ClockSetter* replacement);
 
-// A setter for tests: keeps every record it is given and answers `result`.
+// A setter for tests: keeps every record it is given and answers `result`, at
+// once, or when release() is called while `hold` is set.
 class RecordingClockSetter : public ClockSetter {
 public:
-    int setLocalTime(const SYSTEMTIME& time) override {
-        calls.append(time);
-        return result;
-    }
+    void release() { answered(result); }
 
     QList<SYSTEMTIME> calls;
     int result = 1;
+    bool hold = false;
+
+protected:
+    void start(const SYSTEMTIME& time) override {
+        calls.append(time);
+        if (!hold)
+            answered(result);
+    }
 };
 
 } // namespace platform

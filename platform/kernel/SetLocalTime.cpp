@@ -2,16 +2,18 @@
 
 #include "platform/kernel/TimeSetting.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include <ctime>
 
 namespace platform {
 namespace timeSetting {
 namespace {
-// Long enough for the user to answer an administrator's password prompt; the
-// dialog that asked waits for the answer.
+// Long enough for the user to answer an administrator's password prompt.
 constexpr int kReplyTimeoutMs = 120000;
 
 // Errors that say the service is not there at all, rather than that it said no.
@@ -23,21 +25,37 @@ bool meansUnavailable(const QString& error) {
            error.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn.")) ||
            error.startsWith(QLatin1String("org.freedesktop.systemd1."));
 }
+
+// Delivers from the event loop, so that no answer comes from inside the call
+// that asked.
+template <typename Done, typename Value>
+void later(Done done, Value value) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done = std::move(done), value] { done(value); }, Qt::QueuedConnection);
+}
 } // namespace
 
-Outcome setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc) {
-    if (!bus.isConnected())
-        return Outcome::Unavailable;
+void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc, std::function<void(Outcome)> done) {
+    if (!bus.isConnected()) {
+        later(std::move(done), Outcome::Unavailable);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"));
     // An absolute time, and the user may be asked to authorise it.
     call << qint64{usecUtc} << false << true;
     call.setInteractiveAuthorizationAllowed(true);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return Outcome::Set;
-    return meansUnavailable(reply.errorName()) ? Outcome::Unavailable : Outcome::Refused;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReplyTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher* answered) {
+                         answered->deleteLater();
+                         if (!answered->isError())
+                             done(Outcome::Set);
+                         else
+                             done(meansUnavailable(answered->error().name()) ? Outcome::Unavailable
+                                                                             : Outcome::Refused);
+                     });
 }
 
 bool setThroughClock(std::int64_t usecUtc) {
@@ -55,23 +73,28 @@ bool setThroughClock(std::int64_t usecUtc) {
 
 } // namespace timeSetting
 
-int SetLocalTime(const SYSTEMTIME* time) {
-    if (!time)
-        return 0;
-    const auto usec = timeSetting::utcMicroseconds(*time);
-    if (!usec)
-        return 0;
-    switch (timeSetting::setThroughTimedated(QDBusConnection::systemBus(), *usec)) {
-    case timeSetting::Outcome::Set:
-        return 1;
-    case timeSetting::Outcome::Refused:
-        return 0;
-    case timeSetting::Outcome::Unavailable:
-        break;
+void SetLocalTime(const SYSTEMTIME* time, std::function<void(int)> done) {
+    const auto usec = time ? timeSetting::utcMicroseconds(*time) : std::nullopt;
+    if (!usec) {
+        timeSetting::later(std::move(done), 0);
+        return;
     }
-    // No time service on this system: the kernel's clock is set directly,
-    // which it allows only to a user with the right to do so.
-    return timeSetting::setThroughClock(*usec) ? 1 : 0;
+    timeSetting::setThroughTimedated(
+        QDBusConnection::systemBus(), *usec, [usec = *usec, done = std::move(done)](timeSetting::Outcome outcome) {
+            switch (outcome) {
+            case timeSetting::Outcome::Set:
+                done(1);
+                return;
+            case timeSetting::Outcome::Refused:
+                done(0);
+                return;
+            case timeSetting::Outcome::Unavailable:
+                break;
+            }
+            // No time service on this system: the kernel's clock is set
+            // directly, which it allows only to a user with the right to do so.
+            done(timeSetting::setThroughClock(usec) ? 1 : 0);
+        });
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/kernel/SystemTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QDBusConnection;
@@ -25,8 +26,9 @@ enum class Outcome {
 };
 
 // Asks the system's time service on `bus` to set the clock, allowing it to ask
-// the user for an administrator's password.
-Outcome setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc);
+// the user for an administrator's password. Returns at once; `done` receives
+// the outcome from the event loop when the service has answered.
+void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc, std::function<void(Outcome)> done);
 
 // Sets the clock directly; true when the kernel took it.
 bool setThroughClock(std::int64_t usecUtc);

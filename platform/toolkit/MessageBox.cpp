@@ -1,6 +1,7 @@
 #include "platform/toolkit/MessageBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,6 +56,31 @@ QList<Button> buttonsFor(int style) {
     }
 }
 
+// Yes/No and Abort/Retry/Ignore have no button that means "leave it": such a
+// question is answered with one of its buttons, so Escape does nothing and
+// the box has no close box.
+bool mustBeAnswered(int style) {
+    const int buttons = style & 0xF;
+    return buttons == 2 || buttons == 4;
+}
+
+// Holds back Escape and every request to close the box.
+class OnlyButtonsAnswer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QMessageBox::Icon iconFor(int style) {
     switch (style & 0x70) {
     case mb::Critical:
@@ -92,13 +118,18 @@ int messageBox(const QString& text, int style, const std::optional<QString>& tit
     for (const Button& b : buttons)
         box.addButton(b.qt);
     box.setDefaultButton(buttons.at(defaultIndex).qt);
+    OnlyButtonsAnswer onlyButtons;
+    if (mustBeAnswered(style)) {
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        box.installEventFilter(&onlyButtons);
+    }
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const Button& b : buttons) {
         if (b.qt == pressed)
             return b.answer;
     }
-    // Closed without a button (Escape or the close box): the last button,
-    // which is No or Cancel where the box has one.
+    // Closed without a button (Escape or the close box, where the box allows
+    // them): the last button, which is Cancel where the box has one.
     return buttons.size() > 1 ? buttons.last().answer : buttons.first().answer;
 }
 

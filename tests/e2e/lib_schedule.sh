@@ -104,7 +104,8 @@ schedule_journey() {
   right_click_icon Up Return
   wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -ge 3 ]" ||
     fail "the exit confirmation did not appear"
-  xdotool key Escape
+  # The question is answered only with a button: Tab goes from Yes to No.
+  xdotool key Tab space
   wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -eq 2 ]" ||
     fail "No did not close the confirmation"
   tray_icon "$BELVOR_PID" >/dev/null || fail "No took the icon away"

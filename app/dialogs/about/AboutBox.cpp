@@ -9,8 +9,11 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace belvor {
 namespace gdi = platform::gdi;
@@ -47,6 +50,7 @@ AboutBox::AboutBox() : Form(formNames::about) {
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(kOkButton);
     connect(Command1, &QPushButton::clicked, this, &AboutBox::Command1Click);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AboutBox::focusMoved);
 }
 
 void AboutBox::onLoad() {
@@ -56,10 +60,52 @@ void AboutBox::onLoad() {
     picScroll->setFont(font);
 }
 
-void AboutBox::onActivate() {
+void AboutBox::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    // Shown by the program, not given back by the window system after a
+    // minimise. The scroll starts from the event loop, so that whoever
+    // showed the box is not held until it closes.
+    if (event->spontaneous())
+        return;
+    lastActive_ = this;
+    activateLater();
+}
+
+void AboutBox::activateLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { Activate(); }, Qt::QueuedConnection);
+}
+
+namespace {
+// The window of the program's own that `window` shows; nullptr for a message
+// box, a menu, or nothing of the program (another program has the focus).
+platform::Form* formShowing(QWindow* window) {
+    if (!window)
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window)
+            return qobject_cast<platform::Form*>(top);
+    }
+    return nullptr;
+}
+} // namespace
+
+void AboutBox::focusMoved(QWindow* window) {
+    platform::Form* form = formShowing(window);
+    if (!form)
+        return;
+    const bool comesBack = form == this && lastActive_ && lastActive_ != this;
+    lastActive_ = form;
+    if (comesBack)
+        activateLater();
+}
+
+void AboutBox::Activate() {
+    if (!isVisible() || stopRequested())
+        return;
     if (scrolling_) {
-        // Coming back to the box: the running scroll starts again from the
-        // bottom edge rather than a second one nesting inside it.
+        // The running scroll starts again from the bottom edge rather than a
+        // second one nesting inside it.
         restart_ = true;
         return;
     }
@@ -77,9 +123,9 @@ void AboutBox::closeEvent(QCloseEvent* event) {
 }
 
 bool AboutBox::event(QEvent* event) {
-    // The scroll runs inside this window's activation, and the toolkit goes on
-    // using the window once that returns: an unload from inside the scroll
-    // must not destroy it before then.
+    // The scroll runs inside one of this window's events, and the toolkit
+    // goes on using the window once that returns: an unload from inside the
+    // scroll must not destroy it before then.
     if (event->type() == QEvent::DeferredDelete && scrolling_) {
         deleteWhenStopped_ = true;
         return true;

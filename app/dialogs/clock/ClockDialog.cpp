@@ -139,7 +139,8 @@ void ClockDialog::upDown1Change() {
 }
 
 // The clock setter's answer is not looked at: a refusal leaves the clock and
-// the dialog as they are.
+// the dialog as they are. It comes later, the program running on meanwhile;
+// a press while the answer is awaited starts nothing.
 void ClockDialog::command1Click() {
     const ShownTime shown{dtpDate_->value(), txtTime(TimeFields::Hour)->text(), txtTime1_->text(),
                           txtTime(TimeFields::Minute)->text(), txtTime(TimeFields::Second)->text()};

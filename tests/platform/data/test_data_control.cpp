@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using platform::DataControl;
@@ -308,6 +309,89 @@ private slots:
         QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
         QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
                  QStringLiteral("07:25"));
+    }
+
+    // Another copy changed the rows under the control: the read that follows
+    // fails, no row is current and typing writes nothing.
+    void aFailedReadLeavesNoRowCurrent_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("row deleted, then next") << "DELETE FROM \"times\" WHERE rowid = 2"
+                                                << "next";
+        QTest::newRow("rows and a column gone, then refresh")
+            << "DELETE FROM \"times\" WHERE rowid = 1; ALTER TABLE \"times\" DROP COLUMN \"3\""
+            << "refresh";
+    }
+
+    void aFailedReadLeavesNoRowCurrent() {
+        QFETCH(QString, change);
+        QFETCH(QString, then);
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('a1', 'a2', 'a3'); "
+                                                         "INSERT INTO \"times\" VALUES ('b1', 'b2', 'b3')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        if (then == QLatin1String("refresh"))
+            bar.control->moveNext();
+        makeStore(store_, change);
+        const QByteArray before = fingerprint(dir_->path());
+        if (then == QLatin1String("next"))
+            bar.control->moveNext();
+        else
+            QVERIFY(!bar.control->refresh().ok());
+        QCOMPARE(bar.control->currentIndex(), -1);
+        QVERIFY(!bar.control->status().ok());
+        type(bar.fields[0], QStringLiteral("07:15"));
+        QCOMPARE(fingerprint(dir_->path()), before);
+    }
+
+    // The control follows the name: a copy put in the file's place (a
+    // restored backup) is what Refresh shows and what typing writes to,
+    // whichever comes first.
+    void aReplacedStoreIsFollowed_data() {
+        QTest::addColumn<bool>("refreshFirst");
+        QTest::newRow("refresh, then typing") << true;
+        QTest::newRow("typing at once") << false;
+    }
+
+    void aReplacedStoreIsFollowed() {
+        QFETCH(bool, refreshFirst);
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        const QString backup = dir_->filePath(QStringLiteral("backup.mdb"));
+        makeStore(backup, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('06:00', '06:45', '')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(store_).constData()) == 0);
+        if (refreshFirst) {
+            QVERIFY(bar.control->refresh().ok());
+            QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", ""}));
+        }
+        type(bar.fields[2], QStringLiteral("9"));
+        QVERIFY2(bar.control->status().ok(), qPrintable(bar.control->status().message));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(), QStringLiteral("9"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(), QStringLiteral("06:00"));
+        QVERIFY(bar.control->refresh().ok());
+        QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", "9"}));
+    }
+
+    // With no file under the name, typing and Refresh say so on the bar and
+    // keep the texts; nothing is written or made, until a file is back.
+    void aRemovedStoreIsSaidAndTheTextKept() {
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        QVERIFY(QFile::remove(store_));
+        type(bar.fields[1], QStringLiteral("08:05"));
+        QCOMPARE(bar.control->status().problem, Problem::FileMissing);
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + bar.control->status().brief);
+        QCOMPARE(bar.control->refresh().problem, Problem::FileMissing);
+        QCOMPARE(bar.texts(), QStringList({"07:15", "08:05", ""}));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '', '')"));
+        type(bar.fields[1], QStringLiteral("0"));
+        QVERIFY(bar.control->status().ok());
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"2\" FROM \"times\"")).toString(),
+                 QStringLiteral("08:050"));
     }
 
 private:

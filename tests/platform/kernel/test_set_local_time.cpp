@@ -1,5 +1,6 @@
 #include "platform/kernel/SetLocalTime.h"
 #include "platform/kernel/TimeSetting.h"
+#include "platform/toolkit/UiTimer.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -60,13 +61,30 @@ public:
         QMutexLocker lock(&mutex_);
         calls_.clear();
         error_ = error;
+        hold_ = false;
+        held_ = {};
+    }
+    // From now on the answer is held back until release(), as while the user
+    // reads a password prompt.
+    void hold() {
+        QMutexLocker lock(&mutex_);
+        hold_ = true;
+    }
+    void release() {
+        QMutexLocker lock(&mutex_);
+        heldOn_->send(held_.createReply());
+        held_ = {};
     }
 
 public slots:
     void SetTime(qlonglong usec, bool relative, bool interactive) {
         QMutexLocker lock(&mutex_);
         calls_.append({usec, relative, interactive, message().isInteractiveAuthorizationAllowed()});
-        if (!error_.isEmpty())
+        if (hold_) {
+            setDelayedReply(true);
+            held_ = message();
+            heldOn_.emplace(connection());
+        } else if (!error_.isEmpty())
             sendErrorReply(error_, QStringLiteral("refused by the test"));
     }
 
@@ -74,6 +92,9 @@ private:
     mutable QMutex mutex_;
     QList<Call> calls_;
     QString error_;
+    bool hold_ = false;
+    QDBusMessage held_;
+    std::optional<QDBusConnection> heldOn_;
 };
 
 constexpr auto kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -97,6 +118,18 @@ SYSTEMTIME local(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
 void setZone(const char* zone) {
     qputenv("TZ", zone);
     tzset();
+}
+
+// Sets the clock and waits, the event loop running, for the answer; -1 when
+// none came. The answer never comes from inside the call itself.
+int setAndWait(const SYSTEMTIME* time) {
+    std::optional<int> result;
+    platform::SetLocalTime(time, [&result](int answer) { result = answer; });
+    if (result)
+        return -2;
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 10000))
+        return -1;
+    return result.value_or(-1);
 }
 } // namespace
 
@@ -252,14 +285,14 @@ private slots:
     void fieldsOutOfRangeAreRefused() {
         QFETCH(SYSTEMTIME, time);
         QVERIFY(!timeSetting::utcMicroseconds(time));
-        QCOMPARE(platform::SetLocalTime(&time), 0);
+        QCOMPARE(setAndWait(&time), 0);
         QVERIFY(clockCalls.isEmpty());
         if (timedated_)
             QVERIFY(timedated_->calls().isEmpty());
     }
 
     void noRecordIsRefused() {
-        QCOMPARE(platform::SetLocalTime(nullptr), 0);
+        QCOMPARE(setAndWait(nullptr), 0);
         QVERIFY(clockCalls.isEmpty());
     }
 
@@ -289,7 +322,7 @@ private slots:
         if (service_)
             registerTimedated(false);
         clockAccepts = accepts;
-        QCOMPARE(platform::SetLocalTime(&time) != 0, result != 0);
+        QCOMPARE(setAndWait(&time) > 0, result != 0);
         QCOMPARE(clockCalls.size(), 1);
         QCOMPARE(clockCalls[0].clock, CLOCK_REALTIME);
         QCOMPARE(clockCalls[0].seconds, seconds);
@@ -299,7 +332,9 @@ private slots:
     void noBusCountsAsNoTimeService() {
         const QDBusConnection nowhere = QDBusConnection::connectToBus(
             QStringLiteral("unix:path=%1/nowhere").arg(dir_.path()), QStringLiteral("nowhere"));
-        QCOMPARE(timeSetting::setThroughTimedated(nowhere, 0), timeSetting::Outcome::Unavailable);
+        std::optional<timeSetting::Outcome> outcome;
+        timeSetting::setThroughTimedated(nowhere, 0, [&outcome](timeSetting::Outcome o) { outcome = o; });
+        QTRY_COMPARE(outcome, std::optional(timeSetting::Outcome::Unavailable));
         QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
     }
 
@@ -307,7 +342,7 @@ private slots:
         registerTimedated(true);
         setZone(kBerlin);
         const SYSTEMTIME time = local(2026, 7, 15, 12, 0, 30, 5);
-        QVERIFY(platform::SetLocalTime(&time) != 0);
+        QVERIFY(setAndWait(&time) > 0);
         const auto calls = timedated_->calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].usec, usecOf(utc(2026, 7, 15, 10, 0, 30, 5)));
@@ -330,8 +365,33 @@ private slots:
         registerTimedated(true);
         timedated_->reset(error);
         const SYSTEMTIME time = local(2026, 9, 1, 13, 5, 7);
-        QCOMPARE(platform::SetLocalTime(&time), 0);
+        QCOMPARE(setAndWait(&time), 0);
         QCOMPARE(timedated_->calls().size(), 1);
+        QVERIFY(clockCalls.isEmpty());
+    }
+
+    // While the service holds its answer (a password prompt on screen) the
+    // program's events go on: a bell check falling due ticks on time. Then
+    // the answer arrives. Nothing here waits on real time: the service
+    // answers once the tick has been seen.
+    void theAnswerIsAwaitedWhileTheProgramRunsOn() {
+        registerTimedated(true);
+        timedated_->hold();
+        const SYSTEMTIME time = local(2026, 9, 1, 13, 5, 7);
+        std::optional<int> result;
+        platform::SetLocalTime(&time, [&result](int answer) { result = answer; });
+        QTRY_COMPARE(timedated_->calls().size(), 1);
+
+        platform::UiTimer check(nullptr, QStringLiteral("Timer1"));
+        int ticks = 0;
+        QObject::connect(&check, &platform::UiTimer::tick, [&ticks] { ++ticks; });
+        check.setInterval(1);
+        check.setEnabled(true);
+        QTRY_VERIFY(ticks >= 2);
+        QVERIFY(!result);
+
+        timedated_->release();
+        QTRY_COMPARE(result, std::optional(1));
         QVERIFY(clockCalls.isEmpty());
     }
 };

@@ -394,6 +394,46 @@ private slots:
         QVERIFY(!shown[1].title.has_value());
     }
 
+    // A question without a button that means "leave it" is answered only with
+    // one of its buttons; where there is such a button, Escape and the close
+    // box choose it.
+    void messageBoxesCloseOnlyWhereABoxMeansLeaveIt_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("answer"); // of the way, or else of Enter afterwards
+        QTest::newRow("Yes/No, Escape") << 52 << "escape" << false << platform::mb::Yes;
+        QTest::newRow("Yes/No, close box") << 52 << "close" << false << platform::mb::Yes;
+        QTest::newRow("Abort/Retry/Ignore, Escape") << 2 << "escape" << false << 3;
+        QTest::newRow("OK/Cancel, Escape") << 1 << "escape" << true << platform::mb::Cancel;
+        QTest::newRow("Yes/No/Cancel, close box") << 3 << "close" << true << platform::mb::Cancel;
+    }
+
+    void messageBoxesCloseOnlyWhereABoxMeansLeaveIt() {
+        QFETCH(int, style);
+        QFETCH(QString, way);
+        QFETCH(bool, closes);
+        QFETCH(int, answer);
+        platform::messageBoxSeam::reset();
+        bool hasCloseBox = false;
+        bool closedByTheWay = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<QWidget> box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            hasCloseBox = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            if (way == QLatin1String("escape"))
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), Qt::Key_Escape);
+            else
+                box->close();
+            closedByTheWay = !box->isVisible();
+            if (!closedByTheWay)
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(platform::messageBox(QStringLiteral("q"), style, QString()), answer);
+        QCOMPARE(closedByTheWay, closes);
+        QCOMPARE(hasCloseBox, closes);
+    }
+
     void accessKeysWorkWithoutSplittingArabicWords_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QChar>("key");

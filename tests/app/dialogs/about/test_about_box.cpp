@@ -308,6 +308,54 @@ private slots:
         QVERIFY(forms::isLoaded(kOther));
     }
 
+    // Activation as the program's windows see it: coming back to the box from
+    // a window that is not one of the program's (another program's, a message
+    // box) goes on with the scroll; only one of the program's windows in
+    // between starts it again.
+    void returningFromElsewhereGoesOnScrolling() {
+        belvor::test::TestEnv env;
+        Recorder rec;
+        QWidget elsewhere;
+        elsewhere.resize(100, 50);
+        rec.onPass = [&](int pass) {
+            if (pass == 10) {
+                elsewhere.show();
+                elsewhere.activateWindow();
+            }
+            if (pass == 20)
+                box()->activateWindow();
+            if (pass == 40)
+                okButton()->click();
+        };
+        QVERIFY(scrollUntilClosed(rec));
+        QCOMPARE(rec.tops().size(), 40);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(rec.tops()[i], kInnerHeight - i);
+        QCOMPARE(rec.measures, 1);
+    }
+
+    // A window manager that will not activate the box (focus-stealing
+    // prevention, a box opened from the notification area) does not keep it
+    // from scrolling: showing it is what starts the scroll.
+    void aRefusedActivationStillScrolls() {
+        struct RefuseActivation : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                return event->type() == QEvent::WindowActivate && watched == box();
+            }
+        } refuse;
+        qApp->installEventFilter(&refuse);
+        belvor::test::TestEnv env;
+        Recorder rec;
+        rec.onPass = [&](int) {
+            if (rec.frames.size() == 3)
+                okButton()->click();
+        };
+        const bool scrolled = scrollUntilClosed(rec);
+        qApp->removeEventFilter(&refuse);
+        QVERIFY(scrolled);
+        QCOMPARE(rec.tops(), (QList<int>{kInnerHeight, kInnerHeight - 1, kInnerHeight - 2}));
+    }
+
     // The bell checks and every other handler run between frames.
     void otherHandlersRunWhileItScrolls() {
         belvor::test::TestEnv env;

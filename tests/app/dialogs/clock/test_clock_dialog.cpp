@@ -333,6 +333,22 @@ private slots:
         QVERIFY(platform::messageBoxSeam::shown().isEmpty());
     }
 
+    // The answer may wait on a password prompt: a press meanwhile starts no
+    // second setting, and once the answer is in, a press sets again.
+    void aPressWhileTheAnswerIsAwaitedStartsNothing() {
+        setter_.hold = true;
+        ClockDialog* d = open(QTime(13, 5, 7));
+        QTest::mouseClick(d->command1(), Qt::LeftButton);
+        QTest::mouseClick(d->command1(), Qt::LeftButton);
+        QCOMPARE(setter_.calls.size(), 1);
+        QVERIFY(setter_.pending());
+        setter_.release();
+        setter_.hold = false;
+        QTest::mouseClick(d->command1(), Qt::LeftButton);
+        QCOMPARE(setter_.calls.size(), 2);
+        QVERIFY(!setter_.pending());
+    }
+
     void dateIsTheDayOfOpening() {
         ClockDialog* d = open(QTime(23, 59, 50));
         clock_.set(QDateTime(kDay.addDays(1), QTime(0, 0, 10)));
