@@ -14,7 +14,8 @@ open_schedule() {
 }
 
 # run_timetable WID OPTION: selects Option1 or Option2 and presses its Run,
-# at their places on the schedule window.
+# at their places on the schedule window. A journey that cares at which moment
+# Run is pressed names a command in BEFORE_RUN, run just before the press.
 run_timetable() {
   local WX WY WW WH
   window_geometry "$1"
@@ -22,6 +23,7 @@ run_timetable() {
   1) click_at $((WX + 368 + 140)) $((WY + 8 + 12)) ;;
   2) click_at $((WX + 56 + 150)) $((WY + 8 + 12)) ;;
   esac
+  ${BEFORE_RUN:-}
   click_at $((WX + 344 + 40)) $((WY + 424 + 16))
 }
 

@@ -24,8 +24,9 @@ SPEED=${BELVOR_DAY_SPEED:-130}
 DAY="2026-09-01"
 DAWN="06:40:00" # the program's clock when it starts
 CLOCK_TITLE="تعديل الوقت داخل الجهاز"
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1)
-[ -n "$FAKETIME_LIB" ] || { echo "libfaketime is not installed (Debian package faketime)" >&2; exit 1; }
+faketime_libs=(/usr/lib/*/faketime/libfaketimeMT.so.1)
+FAKETIME_LIB=${faketime_libs[0]}
+[ -e "$FAKETIME_LIB" ] || { echo "libfaketime is not installed (Debian package faketime)" >&2; exit 1; }
 
 # The bells of the day as the journey leaves them: the shipped timetable,
 # with bell 13 moved to 12:15.
@@ -37,6 +38,21 @@ program_clock() {
   awk -v now="$(date +%s.%N)" -v t0="$START" -v speed="$SPEED" -v dawn="$(date -d "$DAY $DAWN" +%s)" \
     -v midnight="$(date -d "$DAY 00:00" +%s)" 'BEGIN { printf "%d\n", dawn - midnight + (now - t0) * speed }'
 }
+# Run is pressed just after a minute of the program's clock begins. A check
+# ticks once a minute from the moment it was armed, and each tick comes a
+# little after its due time; at many times real speed that little grows to
+# seconds of the program's clock a tick, so the ticks creep later through the
+# minute. Armed at its start, they have most of a minute to creep before one
+# would step over a minute, and both arming of the day tick at about the same
+# second.
+at_minute_start() {
+  local deadline=$((SECONDS + 60 / SPEED + 10))
+  until (($(program_clock) % 60 < 3)); do
+    [ $SECONDS -lt $deadline ] || fail "the program's clock did not reach a minute's start"
+    sleep 0.005
+  done
+}
+BEFORE_RUN=at_minute_start
 seconds_of() { echo $((10#${1%:*} * 3600 + 10#${1#*:} * 60)); }
 clock_before() { [ "$(program_clock)" -lt "$(seconds_of "$1")" ]; }
 
@@ -99,7 +115,9 @@ sounds=$(audio_sounds "$SESSION_TMP/day.raw" | awk '{
 echo "$sounds"
 
 # Sixteen sounds, bell 12 the Athan; each came as far after the first as its
-# minute is after 07:00, to within the tick's place in the minute.
+# minute is after 07:00, give or take how far the ticks crept through their
+# minute (both armings were at a minute's start, see at_minute_start): a bell
+# in another minute would be a whole minute off.
 [ "$(echo "$sounds" | wc -l)" -eq 16 ] || fail "heard $(echo "$sounds" | wc -l) sounds, expected 16"
 kinds=$(echo "$sounds" | awk '{print $5}' | tr '\n' ' ')
 [ "$kinds" = "Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Athan Ring Ring Ring Ring " ] ||
@@ -109,7 +127,7 @@ i=0
 while read -r _ start _; do
   expected=$(($(seconds_of "${BELLS[i]}") - $(seconds_of 07:00)))
   late=$(awk -v s="$start" -v f="$first" -v speed="$SPEED" -v e="$expected" 'BEGIN { printf "%d\n", (s - f) * speed - e }')
-  [ "${late#-}" -le 30 ] || fail "bell $((i + 1)) came ${late}s off its minute ${BELLS[i]}"
+  [ "$late" -ge -15 ] && [ "$late" -le 50 ] || fail "bell $((i + 1)) came ${late}s off its minute ${BELLS[i]}"
   i=$((i + 1))
 done <<<"$sounds"
 
