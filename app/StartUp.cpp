@@ -1,11 +1,14 @@
 #include "app/StartUp.h"
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
 #include "app/common/ProgramIcon.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
+#include "app/journal/JournalRecorder.h"
+#include "app/unattended/ProgramOptions.h"
 #include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Forms.h"
@@ -19,12 +22,19 @@ namespace belvor {
 void defineForms() {
     using platform::forms::define;
     define(formNames::mainWindow, [] { return new MainWindow; });
-    define(formNames::schedule, [] { return new ScheduleWindow; });
+    define(formNames::schedule, [] {
+        auto* window = new ScheduleWindow;
+        recordInJournal(window);
+        return window;
+    });
     define(formNames::clock, [] { return new ClockDialog; });
     define(formNames::about, [] { return new AboutBox; });
 }
 
 int startUp(QApplication& app) {
+    const CommandLine line = parseCommandLine(QApplication::arguments());
+    if (const std::optional<int> code = carryOutAlone(line))
+        return *code;
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setWindowIcon(programIcon());
@@ -41,7 +51,8 @@ int startUp(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     defineForms();
-    platform::forms::show(formNames::mainWindow);
+    if (!startUnattended(line, QApplication::arguments()))
+        platform::forms::show(formNames::mainWindow);
     return app.exec();
 }
 
