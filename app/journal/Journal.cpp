@@ -69,8 +69,8 @@ QString JournalEntry::sentence() const {
 
 Journal::Journal(Now now) : now_(std::move(now)) {}
 
-void Journal::write(QString kind, QStringList fields, bool trouble) {
-    const JournalEntry entry{now_(), std::move(kind), std::move(fields), trouble};
+void Journal::write(QString kind, QStringList fields, bool trouble, QDateTime at) {
+    const JournalEntry entry{at.isValid() ? at : now_(), std::move(kind), std::move(fields), trouble};
     for (const Sink& sink : sinks_)
         sink(entry);
 }
@@ -92,12 +92,12 @@ void Journal::silenced(Timetable timetable, const QString& why) {
     write(kSilenced, {timetableOption(timetable), why});
 }
 
-void Journal::sounded(const Bell& bell, SoundOutcome outcome, const QString& detail) {
+void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail) {
     QStringList fields{QString::number(bell.number), bells::text(bell.caption).trimmed(),
                        bells::text(bell.sound), outcomeText(outcome)};
     if (!detail.isEmpty())
         fields.append(detail);
-    write(kSounded, fields, outcome != SoundOutcome::Played);
+    write(kSounded, fields, outcome != SoundOutcome::Played, at);
 }
 
 void Journal::timeChanged(const Bell& bell, const QString& oldText, const QString& newText) {

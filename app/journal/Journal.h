@@ -47,7 +47,8 @@ public:
     void ended();
     void armed(Timetable timetable, bool unattended);
     void silenced(Timetable timetable, const QString& why);
-    void sounded(const Bell& bell, SoundOutcome outcome, const QString& detail = {});
+    // `at`: when the bell's check sounded it; the outcome may come later.
+    void sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail = {});
     void timeChanged(const Bell& bell, const QString& oldText, const QString& newText);
     // A line of the settings file that could not be used.
     void settingsProblem(const QString& message);
@@ -60,7 +61,7 @@ public:
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings;
 
 private:
-    void write(QString kind, QStringList fields, bool trouble = false);
+    void write(QString kind, QStringList fields, bool trouble = false, QDateTime at = {});
 
     Now now_;
     QList<Sink> sinks_;

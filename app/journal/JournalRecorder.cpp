@@ -46,16 +46,17 @@ void JournalRecorder::fieldEdited(int bell) {
 
 void JournalRecorder::bellSounded(int number) {
     const Bell& bell = bells::bell(number);
+    const QDateTime at = platform::clock().now();
     platform::MultimediaControl* player = player_.data();
     if (!player || &window_->player() != player) {
-        journal_.sounded(bell, SoundOutcome::Played, QStringLiteral("on a stand-in player"));
+        journal_.sounded(bell, at, SoundOutcome::Played, QStringLiteral("on a stand-in player"));
         return;
     }
     // "play" with nothing open: the "open" before it found no file.
     if (player->error() != platform::mci::Error::None)
-        journal_.sounded(bell, SoundOutcome::FileMissing, player->fileName());
+        journal_.sounded(bell, at, SoundOutcome::FileMissing, player->fileName());
     else
-        playing_.enqueue(number); // the outcome comes with the end of the sounding
+        playing_.enqueue({number, at}); // the outcome comes with the end of the sounding
 }
 
 void JournalRecorder::soundingDone(int notifyCode) {
@@ -64,15 +65,17 @@ void JournalRecorder::soundingDone(int notifyCode) {
     // A sounding cut short is an earlier bell that a later one replaced; any
     // other end belongs to the latest.
     if (notifyCode == kAborted) {
-        journal_.sounded(bells::bell(playing_.dequeue()), SoundOutcome::Played,
+        const Playing cut = playing_.dequeue();
+        journal_.sounded(bells::bell(cut.bell), cut.at, SoundOutcome::Played,
                          QStringLiteral("cut short by the next bell"));
         return;
     }
-    const Bell& bell = bells::bell(playing_.takeLast());
+    const Playing last = playing_.takeLast();
+    const Bell& bell = bells::bell(last.bell);
     if (notifyCode == kFailure)
-        journal_.sounded(bell, Journal::outcomeOfError(player_->errorMessage()), player_->errorMessage());
+        journal_.sounded(bell, last.at, Journal::outcomeOfError(player_->errorMessage()), player_->errorMessage());
     else
-        journal_.sounded(bell, SoundOutcome::Played);
+        journal_.sounded(bell, last.at, SoundOutcome::Played);
 }
 
 namespace {

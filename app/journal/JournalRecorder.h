@@ -37,8 +37,12 @@ private:
     bool unattended_ = false;
     // The window's own player, when the checks sound on it.
     QPointer<platform::MultimediaControl> player_;
-    // Bells whose sounding is under way, oldest first.
-    QQueue<int> playing_;
+    // Bells whose sounding is under way, oldest first, with when they sounded.
+    struct Playing {
+        int bell;
+        QDateTime at;
+    };
+    QQueue<Playing> playing_;
     QHash<int, QString> times_;
 };
 

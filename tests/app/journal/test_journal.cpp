@@ -26,8 +26,8 @@ private slots:
         QDateTime at(QDate(2026, 12, 17), QTime(7, 0));
         Journal journal([&at] { return at; });
         journal.addSink([&file](const JournalEntry& e) { QVERIFY(file.append(e)); });
-        journal.sounded(belvor::bells::bell(1), SoundOutcome::Played);
-        journal.sounded(belvor::bells::bell(12), SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
+        journal.sounded(belvor::bells::bell(1), at, SoundOutcome::Played);
+        journal.sounded(belvor::bells::bell(12), at, SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
         at = at.addDays(1);
         for (int i = 0; i < 80; ++i)
             journal.ended();
@@ -42,9 +42,10 @@ private slots:
 
         QTemporaryDir other;
         JournalFile small(other.path());
-        Journal j2([] { return QDateTime(QDate(2026, 12, 17), QTime(7, 0)); });
+        at = QDateTime(QDate(2026, 12, 17), QTime(7, 0));
+        Journal j2([] { return QDateTime(); });
         j2.addSink([&small](const JournalEntry& e) { QVERIFY(small.append(e)); });
-        j2.sounded(belvor::bells::bell(12), SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
+        j2.sounded(belvor::bells::bell(12), at, SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
         const QList<JournalEntry> day = small.day(QDate(2026, 12, 17));
         QCOMPARE(day.size(), 1);
         QVERIFY(day.first().trouble);
@@ -57,8 +58,8 @@ private slots:
         Journal journal([&at] { return at; });
         journal.addSink([&entries](const JournalEntry& e) { entries.append(*JournalEntry::fromLine(e.line())); });
         journal.armed(belvor::Timetable::WithFiveMinutes, true);
-        journal.sounded(belvor::bells::bell(1), SoundOutcome::Played);
-        journal.sounded(belvor::bells::bell(2), SoundOutcome::ServerUnreachable);
+        journal.sounded(belvor::bells::bell(1), at, SoundOutcome::Played);
+        journal.sounded(belvor::bells::bell(2), at, SoundOutcome::ServerUnreachable);
         const QString report = belvor::journalReport(at.date(), entries, QLocale(QLocale::English));
         const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
