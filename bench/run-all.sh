@@ -6,6 +6,7 @@
 #              belvor against the bare tray program beside it (bench/idle, 10 min)
 #   onset      the bell's onset from the tick (bench/onset)
 #   about box  the about box's CPU while it scrolls (bench/about)
+#   unattended wake-ups and CPU of belvor --arm left alone (bench/unattended)
 #
 #   bench/run-all.sh [--idle SECONDS] [--runs N] [BUILD_DIR]
 # Without BUILD_DIR it installs what is needed and builds into build-bench/
@@ -35,6 +36,8 @@ echo "== start-up"
 "$root/bench/startup/run.sh" "$build" "$runs"
 echo "== idle"
 "$root/bench/idle/run.sh" "$build" "$idle"
+echo "== unattended"
+"$root/bench/unattended/run.sh" "$build" "$idle"
 echo "== onset"
 "$root/bench/onset/run.sh" "$build" 15 "$idle"
 echo "== about box"
@@ -56,6 +59,8 @@ echo "|---|---|---|---|---|"
 echo "| start-up, launch to main window mapped (median of $(value startup_runs)) | $(value startup_belvor_ms) ms | $(value startup_bare_ms) ms | $(value startup_ratio)× | within 2× |"
 echo "| idle CPU, $(value tray_idle_state) (median over $(value tray_idle_seconds) s) | $(value tray_idle_cpu_belvor)% | $(value tray_idle_cpu_bare)% | | under 0.1% of one core |"
 echo "| idle resident memory (median) | $(mib "$(value tray_idle_rss_belvor_kb)") | $(mib "$(value tray_idle_rss_bare_kb)") | $(value tray_idle_rss_ratio)× | within 1.5× |"
+echo "| unattended, both timetables armed by --arm: wake-ups a minute (median over $(value unattended_seconds) s) | $(value unattended_wake_belvor) | $(value unattended_wake_bare) | | bare + 1 |"
+echo "| unattended CPU (whole run) | $(value unattended_cpu_belvor)% | $(value unattended_cpu_bare)% | | under 0.05% of one core |"
 echo "| bell onset, tick to first sound at the sink (median of $(value onset_runs); baseline: paplay $(value onset_paplay_ms) ms) | $(value onset_ms) ms | | | under 100 ms |"
 echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
 echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"
