@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace belvor {
 
@@ -16,22 +17,29 @@ namespace {
 QString whySilent(SchoolDays::Kind kind) {
     return kind == SchoolDays::Kind::Holiday ? QStringLiteral("holiday") : QStringLiteral("weekend");
 }
+
+// Runs `arm` with the window's journal told that nobody pressed Run.
+void armingUnattended(ScheduleWindow* window, const std::function<void()>& arm) {
+    auto* recorder = window->findChild<JournalRecorder*>();
+    if (recorder)
+        recorder->setUnattended(true);
+    arm();
+    if (recorder)
+        recorder->setUnattended(false);
+}
 } // namespace
 
 Unattended* Unattended::start(const QList<Timetable>& timetables, SchoolDays days) {
     auto* window = qobject_cast<ScheduleWindow*>(platform::forms::load(formNames::schedule));
     if (!window)
         return nullptr;
-    auto* recorder = window->findChild<JournalRecorder*>();
-    if (recorder)
-        recorder->setUnattended(true);
     // As a user does it: the timetable's option, then its Run button.
-    for (Timetable timetable : timetables) {
-        window->option(timetable)->click();
-        window->runButton(timetable)->click();
-    }
-    if (recorder)
-        recorder->setUnattended(false);
+    armingUnattended(window, [&] {
+        for (Timetable timetable : timetables) {
+            window->option(timetable)->click();
+            window->runButton(timetable)->click();
+        }
+    });
     return new Unattended(window, timetables, std::move(days));
 }
 
@@ -53,13 +61,10 @@ void Unattended::look() {
 void Unattended::apply(DayArming::Action action, const QDate& today) {
     Journal* journal = programJournal();
     if (action == DayArming::Action::Arm) {
-        auto* recorder = window_->findChild<JournalRecorder*>();
-        if (recorder)
-            recorder->setUnattended(true);
-        for (Timetable timetable : timetables_)
-            window_->arm(timetable);
-        if (recorder)
-            recorder->setUnattended(false);
+        armingUnattended(window_, [this] {
+            for (Timetable timetable : timetables_)
+                window_->arm(timetable);
+        });
     } else if (action == DayArming::Action::Silence) {
         for (Timetable timetable : timetables_) {
             for (const Bell& bell : bells::of(timetable))
