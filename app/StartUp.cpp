@@ -1,11 +1,14 @@
 #include "app/StartUp.h"
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
 #include "app/common/ProgramIcon.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
+#include "app/journal/JournalRecorder.h"
+#include "app/unattended/ProgramOptions.h"
 #include "platform/session/DisplayServer.h"
 #include "platform/session/SingleInstance.h"
 #include "platform/toolkit/DesignFont.h"
@@ -24,7 +27,11 @@ namespace belvor {
 void defineForms() {
     using platform::forms::define;
     define(formNames::mainWindow, [] { return new MainWindow; });
-    define(formNames::schedule, [] { return new ScheduleWindow; });
+    define(formNames::schedule, [] {
+        auto* window = new ScheduleWindow;
+        recordInJournal(window);
+        return window;
+    });
     define(formNames::clock, [] { return new ClockDialog; });
     define(formNames::about, [] { return new AboutBox; });
 }
@@ -59,6 +66,9 @@ void beforeApplication() {
 }
 
 int startUp(QApplication& app) {
+    const CommandLine line = parseCommandLine(QApplication::arguments());
+    if (const std::optional<int> code = carryOutAlone(line))
+        return *code;
     if (const std::optional<int> exitCode = joinSession(app))
         return *exitCode;
     QApplication::setApplicationName(QStringLiteral("belvor"));
@@ -77,7 +87,8 @@ int startUp(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     defineForms();
-    platform::forms::show(formNames::mainWindow);
+    if (!startUnattended(line, QApplication::arguments()))
+        platform::forms::show(formNames::mainWindow);
     return app.exec();
 }
 

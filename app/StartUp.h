@@ -10,10 +10,11 @@ void defineForms();
 // Before the QApplication exists: picks the display server the program talks to.
 void beforeApplication();
 
-// Hands over to a copy of the program that already runs in this session (it
-// shows its main window, and this start ends with 0); otherwise sets up the
-// application, shows the main window and nothing else, and runs
-// the event loop until the program ends.
+// Carries out the command line's options that need no window; then hands over
+// to a copy of the program that already runs in this session (it shows its
+// main window, and this start ends with 0); otherwise sets up the
+// application, shows the main window (or, with --arm, arms as Run does) and
+// runs the event loop until the program ends.
 int startUp(QApplication& app);
 
 } // namespace belvor

@@ -7,6 +7,7 @@
 #              program beside it (bench/idle, 10 min)
 #   onset      the bell's onset from the tick (bench/onset)
 #   about box  the about box's CPU while it scrolls (bench/about)
+#   unattended wake-ups and CPU of belvor --arm left alone (bench/unattended)
 #
 #   bench/run-all.sh [--idle SECONDS] [--runs N] [BUILD_DIR]
 # With BENCH_BEFORE=OTHER_BUILD_DIR set, start-up and idle also measure the
@@ -38,6 +39,8 @@ echo "== start-up"
 "$root/bench/startup/run.sh" "$build" "$runs"
 echo "== idle"
 "$root/bench/idle/run.sh" "$build" "$idle"
+echo "== unattended"
+"$root/bench/unattended/run.sh" "$build" "$idle"
 echo "== onset"
 "$root/bench/onset/run.sh" "$build" 15 "$idle"
 echo "== about box"
@@ -62,6 +65,8 @@ echo "| idle wake-ups a minute, all threads (mean of minutes), $(value tray_idle
 echo "| idle CPU (median) | $(value tray_idle_cpu_belvor)% | $(value tray_idle_cpu_bare)% | | under 0.1% of one core |"
 echo "| idle resident memory, RSS (median; before the bell: $(mib "$(value tray_idle_rss_before_bell_belvor_kb)")) | $(mib "$(value tray_idle_rss_belvor_kb)") | $(mib "$(value tray_idle_rss_bare_kb)") | $(value tray_idle_rss_ratio)× | within 1.3× |"
 echo "| idle proportional memory, PSS (median; before the bell: $(mib "$(value tray_idle_pss_before_bell_belvor_kb)")) | $(mib "$(value tray_idle_pss_belvor_kb)") | $(mib "$(value tray_idle_pss_bare_kb)") | $(value tray_idle_pss_ratio)× | within 1.3× |"
+echo "| unattended, both timetables armed by --arm: wake-ups a minute (median over $(value unattended_seconds) s) | $(value unattended_wake_belvor) | $(value unattended_wake_bare) | | bare + 1 |"
+echo "| unattended CPU (whole run) | $(value unattended_cpu_belvor)% | $(value unattended_cpu_bare)% | | under 0.05% of one core |"
 echo "| bell onset, tick to first sound at the sink (median of $(value onset_runs); baseline: paplay $(value onset_paplay_ms) ms) | $(value onset_ms) ms | | | under 100 ms |"
 echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
 echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"

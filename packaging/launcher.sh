@@ -48,4 +48,7 @@ for f in "$shipped"/*; do
 done
 
 cd "$work"
+# What a session's autostart entry should run: this launcher, not the program.
+BELVOR_LAUNCHER=$self
+export BELVOR_LAUNCHER
 exec "$program" "$@"

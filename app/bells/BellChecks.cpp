@@ -35,6 +35,8 @@ void BellChecks::tick(int number) {
         return;
     sound(bells::bell(number));
     timer(number)->setEnabled(false);
+    if (sounded_)
+        sounded_(number);
 }
 
 void BellChecks::sound(const Bell& bell) {

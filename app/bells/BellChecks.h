@@ -38,6 +38,9 @@ public:
     // The tick of bell check `bell`.
     void tick(int bell);
 
+    // Told the bell's number after each sounding, once its commands are given.
+    void onSounded(std::function<void(int bell)> sounded) { sounded_ = std::move(sounded); }
+
     // The clock as the checks write it: two-digit hour 00 to 23, a colon, two
     // digits of minute.
     static QString clockText(const QTime& time);
@@ -48,6 +51,7 @@ private:
     std::array<platform::UiTimer*, bells::kCount> timers_{};
     FieldText fieldText_;
     PlayerOf player_;
+    std::function<void(int bell)> sounded_;
 };
 
 } // namespace belvor

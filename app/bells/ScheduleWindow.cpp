@@ -64,6 +64,7 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
     checks_ = std::make_unique<BellChecks>(
         this, [this](int bell) { return field(bell)->text(); },
         [this]() -> platform::mci::Player& { return player(); });
+    checks_->onSounded([this](int bell) { emit sounded(bell); });
 
     makeCommands();
     openStore();
@@ -232,6 +233,7 @@ void ScheduleWindow::setPlayer(platform::mci::Player* player) {
 
 void ScheduleWindow::arm(Timetable timetable) {
     checks_->arm(timetable);
+    emit armed(timetable);
 }
 
 } // namespace belvor

@@ -71,6 +71,11 @@ public:
     static const QString kExitItem;
     static const QString kTooltip;
 
+signals:
+    // A timetable was armed; a bell's check sounded it.
+    void armed(Timetable timetable);
+    void sounded(int bell);
+
 protected:
     void onLoad() override;
 

@@ -7,11 +7,12 @@ SHOTS="$BELVOR_BUILD_DIR/e2e-shots"
 MAIN_TITLE="برنامج بيلفور"
 
 # fresh_workdir: a working folder filled as the run command fills it, with
-# Wickle registered in a registry of the session's own rather than the user's;
-# sets WORK.
+# Wickle registered in a registry of the session's own rather than the user's,
+# and settings and journal folders of the session's own too; sets WORK.
 fresh_workdir() {
   WORK="$SESSION_TMP/work"
   use_session_registry
+  export XDG_CONFIG_HOME="$SESSION_TMP/config" XDG_STATE_HOME="$SESSION_TMP/state"
   "$BELVOR_SOURCE_DIR/scripts/prepare-workdir.sh" "$BELVOR_BUILD_DIR" "$WORK"
 }
 

@@ -1,0 +1,110 @@
+#include "app/CommandLine.h"
+
+namespace belvor {
+
+namespace {
+const QString kOff = QStringLiteral("off");
+
+std::optional<Timetable> timetableNamed(const QString& name) {
+    for (const TimetableInfo& info : bells::kTimetables)
+        if (name == timetableOption(info.timetable))
+            return info.timetable;
+    return std::nullopt;
+}
+
+QString badTimetable(const QString& option, const QString& value) {
+    return QStringLiteral("%1: unknown timetable \"%2\"; use %3 or %4")
+        .arg(option, value, timetableOption(Timetable::WithFiveMinutes),
+             timetableOption(Timetable::WithoutFiveMinutes));
+}
+} // namespace
+
+QString timetableOption(Timetable timetable) {
+    return timetable == Timetable::WithFiveMinutes ? QStringLiteral("with-five-minutes")
+                                                   : QStringLiteral("without-five-minutes");
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    auto error = [&line](const QString& text) {
+        line.action = CommandLine::Action::Error;
+        line.error = text;
+        return line;
+    };
+    auto setAction = [&line](CommandLine::Action action) {
+        const bool clash = line.action != CommandLine::Action::Run && line.action != action;
+        line.action = action;
+        return !clash;
+    };
+    // The first argument is the program itself; Qt has taken its own options.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"));
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (option == QLatin1String("--arm") || option == QLatin1String("--autostart")) {
+            if (!hasValue)
+                return error(option + QStringLiteral(" needs a timetable"));
+            const QString value = arguments.at(++i);
+            const bool autostart = option == QLatin1String("--autostart");
+            if (autostart && value == kOff) {
+                if (!setAction(CommandLine::Action::Autostart))
+                    return error(QStringLiteral("--autostart goes alone"));
+                line.autostart.clear();
+                continue;
+            }
+            const std::optional<Timetable> timetable = timetableNamed(value);
+            if (!timetable)
+                return error(badTimetable(option, value));
+            QList<Timetable>& list = autostart ? line.autostart : line.arm;
+            if (!list.contains(*timetable))
+                list.append(*timetable);
+            if (autostart && !setAction(CommandLine::Action::Autostart))
+                return error(QStringLiteral("--autostart goes alone"));
+            continue;
+        }
+        if (option == QLatin1String("--journal")) {
+            if (!setAction(CommandLine::Action::Journal))
+                return error(QStringLiteral("--journal goes alone"));
+            if (hasValue) {
+                const QString value = arguments.at(++i);
+                const QDate date = QDate::fromString(value, Qt::ISODate);
+                if (!date.isValid())
+                    return error(QStringLiteral("--journal: \"%1\" is not a date like 2026-09-01").arg(value));
+                line.journalDate = date;
+            }
+            continue;
+        }
+        return error(QStringLiteral("unknown option \"%1\"; see --help").arg(option));
+    }
+    if (line.action != CommandLine::Action::Run && !line.arm.isEmpty())
+        return error(QStringLiteral("--arm starts the program; it goes with no other option"));
+    return line;
+}
+
+QString commandLineHelp() {
+    return QStringLiteral(
+        "Usage: belvor [OPTION]\n"
+        "A school bell. Without an option it opens on its main window; a timetable\n"
+        "rings once each bell after Run is pressed.\n"
+        "\n"
+        "Options:\n"
+        "  --arm TIMETABLE        start in the notification area with TIMETABLE armed,\n"
+        "                         as after Run, and arm it again at the start of every\n"
+        "                         school day (unattended). Give it twice to arm both.\n"
+        "  --autostart TIMETABLE  start with the desktop session, armed with TIMETABLE\n"
+        "                         (writes the user's own autostart entry; may be given\n"
+        "                         twice); --autostart off removes that entry.\n"
+        "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
+        "                         from the journal, and end.\n"
+        "  -h, --help             print this help and end.\n"
+        "\n"
+        "TIMETABLE is with-five-minutes or without-five-minutes.\n"
+        "\n"
+        "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays).\n"
+        "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
+}
+
+} // namespace belvor

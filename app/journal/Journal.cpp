@@ -1,0 +1,140 @@
+#include "app/journal/Journal.h"
+
+#include "app/CommandLine.h"
+
+namespace belvor {
+
+const QString Journal::kStart = QStringLiteral("start");
+const QString Journal::kEnd = QStringLiteral("end");
+const QString Journal::kArmed = QStringLiteral("armed");
+const QString Journal::kSilenced = QStringLiteral("silenced");
+const QString Journal::kSounded = QStringLiteral("sounded");
+const QString Journal::kTime = QStringLiteral("time");
+const QString Journal::kSettings = QStringLiteral("settings");
+
+namespace {
+// A field never spans a tab or a line of the file.
+QString flat(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+} // namespace
+
+QString JournalEntry::line() const {
+    QStringList parts{at.toString(Qt::ISODate), kind};
+    for (const QString& field : fields)
+        parts.append(flat(field));
+    return parts.join(QLatin1Char('\t'));
+}
+
+std::optional<JournalEntry> JournalEntry::fromLine(const QString& line) {
+    QStringList parts = line.split(QLatin1Char('\t'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    JournalEntry entry;
+    entry.at = QDateTime::fromString(parts.takeFirst(), Qt::ISODate);
+    if (!entry.at.isValid())
+        return std::nullopt;
+    entry.kind = parts.takeFirst();
+    entry.fields = parts;
+    entry.trouble = entry.kind == Journal::kSettings ||
+                    (entry.kind == Journal::kSounded && parts.size() >= 4 &&
+                     parts.at(3) != Journal::outcomeText(SoundOutcome::Played));
+    return entry;
+}
+
+QString JournalEntry::sentence() const {
+    const auto field = [this](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    if (kind == Journal::kSounded)
+        return QStringLiteral("bell %1 \"%2\" (%3): %4%5")
+            .arg(field(0), field(1), field(2), field(3),
+                 field(4).isEmpty() ? QString() : QStringLiteral(" (%1)").arg(field(4)));
+    if (kind == Journal::kArmed)
+        return QStringLiteral("timetable %1 armed %2").arg(field(0), field(1));
+    if (kind == Journal::kSilenced)
+        return QStringLiteral("timetable %1 silent today: %2").arg(field(0), field(1));
+    if (kind == Journal::kTime)
+        return QStringLiteral("bell %1 \"%2\" time changed from \"%3\" to \"%4\"")
+            .arg(field(0), field(1), field(2), field(3));
+    if (kind == Journal::kStart)
+        return QStringLiteral("started %1").arg(fields.join(QLatin1Char(' '))).trimmed();
+    if (kind == Journal::kSettings)
+        return QStringLiteral("settings: %1").arg(field(0));
+    if (kind == Journal::kEnd)
+        return QStringLiteral("ended");
+    return (QStringList{kind} + fields).join(QLatin1Char(' '));
+}
+
+Journal::Journal(Now now) : now_(std::move(now)) {}
+
+void Journal::write(QString kind, QStringList fields, bool trouble, QDateTime at) {
+    const JournalEntry entry{at.isValid() ? at : now_(), std::move(kind), std::move(fields), trouble};
+    for (const Sink& sink : sinks_)
+        sink(entry);
+}
+
+void Journal::started(const QStringList& arguments) {
+    write(kStart, arguments.mid(1));
+}
+
+void Journal::ended() {
+    write(kEnd, {});
+}
+
+void Journal::armed(Timetable timetable, bool unattended) {
+    write(kArmed, {timetableOption(timetable),
+                   unattended ? QStringLiteral("unattended") : QStringLiteral("by hand")});
+}
+
+void Journal::silenced(Timetable timetable, const QString& why) {
+    write(kSilenced, {timetableOption(timetable), why});
+}
+
+void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail) {
+    QStringList fields{QString::number(bell.number), bells::text(bell.caption).trimmed(),
+                       bells::text(bell.sound), outcomeText(outcome)};
+    if (!detail.isEmpty())
+        fields.append(detail);
+    write(kSounded, fields, outcome != SoundOutcome::Played, at);
+}
+
+void Journal::timeChanged(const Bell& bell, const QString& oldText, const QString& newText) {
+    write(kTime, {QString::number(bell.number), bells::text(bell.caption).trimmed(), oldText, newText});
+}
+
+void Journal::settingsProblem(const QString& message) {
+    write(kSettings, {message}, true);
+}
+
+QString Journal::outcomeText(SoundOutcome outcome) {
+    switch (outcome) {
+    case SoundOutcome::Played:
+        return QStringLiteral("played");
+    case SoundOutcome::FileMissing:
+        return QStringLiteral("file missing");
+    case SoundOutcome::FileUnreadable:
+        return QStringLiteral("file unreadable");
+    case SoundOutcome::NoSoundDevice:
+        return QStringLiteral("no sound device");
+    case SoundOutcome::ServerUnreachable:
+        return QStringLiteral("sound server not reachable");
+    }
+    return {};
+}
+
+SoundOutcome Journal::outcomeOfError(const QString& message) {
+    // The player's messages, as its sound output words them.
+    if (message.startsWith(QLatin1String("no such file")))
+        return SoundOutcome::FileMissing;
+    if (message.startsWith(QLatin1String("cannot read the sound file")) ||
+        message.startsWith(QLatin1String("cannot seek")))
+        return SoundOutcome::FileUnreadable;
+    if (message.contains(QLatin1String("No such entity")) || message.contains(QLatin1String("cannot play")) ||
+        message.startsWith(QLatin1String("unknown device")))
+        return SoundOutcome::NoSoundDevice;
+    return SoundOutcome::ServerUnreachable;
+}
+
+} // namespace belvor

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/bells/BellTable.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace belvor {
+
+// What the sound output reported for one sounding.
+enum class SoundOutcome { Played, FileMissing, FileUnreadable, NoSoundDevice, ServerUnreachable };
+
+// One record of the journal: when, what kind, and the kind's fields.
+struct JournalEntry {
+    QDateTime at;
+    QString kind;
+    QStringList fields;
+    // A bell that could not sound or a setting that could not be used: worth
+    // a desktop notification.
+    bool trouble = false;
+
+    // One line of the journal file: the local time, the kind and the fields,
+    // separated by tabs.
+    QString line() const;
+    static std::optional<JournalEntry> fromLine(const QString& line);
+    // The same in words, for the system's log.
+    QString sentence() const;
+};
+
+// The record of what the program did: every sounding with its outcome, every
+// arming, the start and end of the program and every change of a bell's time.
+// It only shapes the entries; the sinks given to it store or show them.
+class Journal {
+public:
+    using Sink = std::function<void(const JournalEntry&)>;
+    using Now = std::function<QDateTime()>;
+
+    explicit Journal(Now now);
+
+    void addSink(Sink sink) { sinks_.append(std::move(sink)); }
+
+    void started(const QStringList& arguments);
+    void ended();
+    void armed(Timetable timetable, bool unattended);
+    void silenced(Timetable timetable, const QString& why);
+    // `at`: when the bell's check sounded it; the outcome may come later.
+    void sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail = {});
+    void timeChanged(const Bell& bell, const QString& oldText, const QString& newText);
+    // A line of the settings file that could not be used.
+    void settingsProblem(const QString& message);
+
+    static QString outcomeText(SoundOutcome outcome);
+    // Reads the sound output's message for a failed sounding.
+    static SoundOutcome outcomeOfError(const QString& message);
+
+    // The kinds as they stand in the file.
+    static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings;
+
+private:
+    void write(QString kind, QStringList fields, bool trouble = false, QDateTime at = {});
+
+    Now now_;
+    QList<Sink> sinks_;
+};
+
+} // namespace belvor

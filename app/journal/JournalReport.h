@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/journal/Journal.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace belvor {
+
+// A day's record as `belvor --journal` prints it: a heading with the date,
+// then one line per entry with its time, written in `locale`. Soundings come
+// with a mark (+ rang, ! could not) so that the bells that failed stand out,
+// and the captions, Arabic, are set right in a column of their own.
+QString journalReport(const QDate& date, const QList<JournalEntry>& entries, const QLocale& locale);
+
+} // namespace belvor

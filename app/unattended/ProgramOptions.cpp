@@ -1,0 +1,90 @@
+#include "app/unattended/ProgramOptions.h"
+
+#include "app/CommandLine.h"
+#include "app/journal/JournalFile.h"
+#include "app/journal/JournalRecorder.h"
+#include "app/journal/JournalReport.h"
+#include "app/settings/SettingsFile.h"
+#include "app/unattended/Autostart.h"
+#include "app/unattended/Unattended.h"
+#include "platform/kernel/Clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <algorithm>
+#include <cstdio>
+
+namespace belvor {
+
+namespace {
+void print(FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+// The program a session starts: the package's launcher when this copy was
+// started through it (it finds the working folder itself), else this file.
+QString startingProgram() {
+    const QString launcher = qEnvironmentVariable("BELVOR_LAUNCHER");
+    return launcher.isEmpty() ? QCoreApplication::applicationFilePath() : launcher;
+}
+} // namespace
+
+std::optional<int> carryOutAlone(const CommandLine& line) {
+    switch (line.action) {
+    case CommandLine::Action::Run:
+        return std::nullopt;
+    case CommandLine::Action::Help:
+        print(stdout, commandLineHelp());
+        return 0;
+    case CommandLine::Action::Error:
+        print(stderr, QStringLiteral("belvor: %1\n").arg(line.error));
+        return 2;
+    case CommandLine::Action::Journal: {
+        const QDate date = line.journalDate.value_or(platform::clock().now().date());
+        print(stdout, journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system()));
+        return 0;
+    }
+    case CommandLine::Action::Autostart: {
+        QString message;
+        const bool done = autostart::set(line.autostart, startingProgram(), QDir::currentPath(), &message);
+        print(done ? stdout : stderr, QStringLiteral("belvor: %1\n").arg(message));
+        return done ? 0 : 1;
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> runAlone(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = parseCommandLine(arguments);
+    // A single dash is the toolkit's (-platform, -display): its options are
+    // known only once it has taken them.
+    const bool toolkitOptions = std::any_of(arguments.begin() + 1, arguments.end(), [](const QString& a) {
+        return a.size() > 2 && a.startsWith(QLatin1Char('-')) && a.at(1) != QLatin1Char('-');
+    });
+    if (line.action == CommandLine::Action::Run || (line.action == CommandLine::Action::Error && toolkitOptions))
+        return std::nullopt;
+    QCoreApplication core(argc, argv); // for the program's path and the user's folders
+    QCoreApplication::setApplicationName(QStringLiteral("belvor"));
+    return carryOutAlone(line);
+}
+
+bool startUnattended(const CommandLine& line, const QStringList& arguments) {
+    startProgramJournal(arguments);
+    if (line.arm.isEmpty())
+        return false;
+    SettingsFile settings = SettingsFile::read(settingsPath());
+    SchoolDays days = SchoolDays::from(settings);
+    for (const QString& problem : settings.problems()) {
+        print(stderr, QStringLiteral("belvor: %1\n").arg(problem));
+        programJournal()->settingsProblem(problem);
+    }
+    return Unattended::start(line.arm, std::move(days)) != nullptr;
+}
+
+} // namespace belvor

@@ -1,0 +1,94 @@
+#include "app/unattended/SchoolDays.h"
+
+#include "app/settings/SettingsFile.h"
+
+#include <QStringList>
+
+namespace belvor {
+
+namespace {
+constexpr const char* kDayNames[7] = {"monday", "tuesday", "wednesday", "thursday",
+                                      "friday", "saturday", "sunday"};
+
+QDate isoDate(const QString& text) {
+    // Only the full form: "2026-9-1" is more likely a typing slip than a date.
+    if (text.size() != 10)
+        return {};
+    return QDate::fromString(text, Qt::ISODate);
+}
+} // namespace
+
+SchoolDays::SchoolDays() : weekend_{Qt::Friday, Qt::Saturday} {}
+
+SchoolDays::Kind SchoolDays::kind(const QDate& date) const {
+    // A holiday on a weekend day is still a weekend day: the reason it is
+    // silent does not change.
+    if (weekend_.contains(date.dayOfWeek()))
+        return Kind::Weekend;
+    for (const Range& range : holidays_)
+        if (range.first <= date && date <= range.last)
+            return Kind::Holiday;
+    return Kind::SchoolDay;
+}
+
+bool SchoolDays::parseWeekend(const QString& text, QSet<int>* days, QString* error) {
+    QSet<int> found;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed().toLower();
+        int day = 0;
+        for (int d = 0; d < 7; ++d)
+            if (name == QLatin1String(kDayNames[d]))
+                day = d + 1;
+        if (day == 0) {
+            *error = QStringLiteral("\"%1\" is not a day of the week (monday ... sunday)").arg(part.trimmed());
+            return false;
+        }
+        found.insert(day);
+    }
+    *days = found;
+    return true;
+}
+
+QList<SchoolDays::Range> SchoolDays::parseHolidays(const QString& text, QStringList* errors) {
+    QList<Range> found;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        const QStringList ends = item.split(QStringLiteral(".."));
+        const QDate first = isoDate(ends.first().trimmed());
+        const QDate last = ends.size() == 2 ? isoDate(ends.last().trimmed()) : first;
+        if (ends.size() > 2 || !first.isValid() || !last.isValid())
+            errors->append(QStringLiteral("\"%1\" is not a date like 2026-12-24 or a range like "
+                                          "2026-12-30..2027-01-02").arg(item));
+        else if (last < first)
+            errors->append(QStringLiteral("the range \"%1\" ends before it starts").arg(item));
+        else
+            found.append({first, last});
+    }
+    return found;
+}
+
+SchoolDays SchoolDays::from(SettingsFile& settings) {
+    SchoolDays days;
+    const QString section = QStringLiteral("school");
+    for (const SettingsFile::Entry& entry : settings.section(section)) {
+        QString error;
+        if (entry.key == QLatin1String("weekend")) {
+            QSet<int> weekend;
+            if (parseWeekend(entry.value, &weekend, &error))
+                days.setWeekend(weekend);
+            else
+                settings.addProblem(entry.line, error + QStringLiteral("; the weekend stays friday, saturday"));
+        } else if (entry.key == QLatin1String("holidays")) {
+            // Holidays may be spread over lines; a bad item leaves out only itself.
+            QStringList errors;
+            days.setHolidays(days.holidays() + parseHolidays(entry.value, &errors));
+            for (const QString& e : errors)
+                settings.addProblem(entry.line, e + QStringLiteral("; it is not taken as a holiday"));
+        } else {
+            settings.addProblem(entry.line, QStringLiteral("[school] has no setting \"%1\"").arg(entry.key));
+        }
+    }
+    return days;
+}
+
+} // namespace belvor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/bells/BellTable.h"
+#include "app/unattended/DayArming.h"
+
+#include <QList>
+#include <QObject>
+
+namespace platform {
+class UiTimer;
+}
+
+namespace belvor {
+
+class ScheduleWindow;
+
+// The unattended bells: the program started armed, as if the schedule window
+// had been opened, each timetable's option chosen and Run pressed, and armed
+// again at the start of every school day. The day is looked at once a minute,
+// on a timer started with the checks so that both wake together; a wake from
+// sleep or a clock set across midnight is seen at the next look, and a bell
+// whose minute has passed by then does not ring late, since a check only
+// ever rings in its own minute. On a weekend day or a holiday the checks are
+// disarmed, so that a bell left armed from the day before stays silent. Goes
+// with the schedule window.
+class Unattended : public QObject {
+    Q_OBJECT
+public:
+    // Loads the schedule window and presses Run for each timetable; returns
+    // nullptr when the window could not be made.
+    static Unattended* start(const QList<Timetable>& timetables, SchoolDays days);
+
+    Unattended(ScheduleWindow* window, QList<Timetable> timetables, SchoolDays days);
+
+    // What the minute timer does; public for tests.
+    void look();
+    platform::UiTimer* minuteTimer() const { return minute_; }
+
+private:
+    void apply(DayArming::Action action, const QDate& today);
+
+    ScheduleWindow* window_;
+    QList<Timetable> timetables_;
+    DayArming days_;
+    platform::UiTimer* minute_;
+};
+
+} // namespace belvor

@@ -1,0 +1,173 @@
+// The program started armed and left alone: the schedule window loaded and
+// Run pressed for each timetable, the timetables armed again when a school day
+// begins and disarmed on other days, and the journal of what it did. The clock
+// is a fake one, and ticks are delivered by hand.
+#include "app/StartUp.h"
+#include "app/bells/ScheduleWindow.h"
+#include "app/bells/TrayControl.h"
+#include "app/common/FormNames.h"
+#include "app/journal/JournalRecorder.h"
+#include "app/unattended/Unattended.h"
+#include "platform/kernel/Clock.h"
+#include "platform/mci/Player.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/TextBox.h"
+#include "platform/toolkit/UiTimer.h"
+#include "tests/support/TestEnv.h"
+#include "tests/wickle/NimbelHost.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using belvor::Journal;
+using belvor::JournalEntry;
+using belvor::ScheduleWindow;
+using belvor::Timetable;
+namespace forms = platform::forms;
+namespace names = belvor::formNames;
+
+namespace {
+QList<int> armedBells(ScheduleWindow* w) {
+    QList<int> armed;
+    for (int bell = 1; bell <= 26; ++bell)
+        if (w->timer(bell)->isEnabled())
+            armed << bell;
+    return armed;
+}
+
+QList<int> range(int from, int to) {
+    QList<int> r;
+    for (int i = from; i <= to; ++i)
+        r << i;
+    return r;
+}
+
+// 2026-12-17 is a Thursday.
+QDateTime at(int day, int hour, int minute) {
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, 30));
+}
+} // namespace
+
+class UnattendedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        wickle::test::registerWickleForTests();
+        belvor::defineForms();
+    }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath("../workdir/db_taim.mdb"),
+                            dir_->filePath("db_taim.mdb")));
+        QDir::setCurrent(dir_->path());
+        env_ = std::make_unique<belvor::test::TestEnv>();
+        clock_.set(at(17, 6, 0));
+        platform::setClock(&clock_);
+        entries_.clear();
+    }
+
+    void cleanup() {
+        env_.reset();
+        platform::setClock(nullptr);
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void startsArmedInTheTray() {
+        auto* unattended = belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}, {});
+        QVERIFY(unattended);
+        auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
+        QVERIFY(w);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!forms::isLoaded(names::mainWindow));
+        QCOMPARE(armedBells(w), range(1, 26));
+        QVERIFY(unattended->minuteTimer()->isEnabled());
+        QCOMPARE(unattended->minuteTimer()->interval(), 60000);
+    }
+
+    // Thursday rings, Friday and Saturday and a holiday stay silent even for a
+    // bell left armed, Sunday rings again; each bell once a day.
+    void aSchoolWeek() {
+        belvor::SchoolDays days;
+        days.setHolidays({{QDate(2026, 12, 21), QDate(2026, 12, 21)}});
+        auto* unattended = belvor::Unattended::start({Timetable::WithoutFiveMinutes}, days);
+        auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
+        platform::mci::RecordingPlayer player;
+        w->setPlayer(&player);
+        w->field(17)->setText(QStringLiteral("07:00"));
+        w->field(18)->setText(QStringLiteral("13:00"));
+
+        // One day: a look at midnight, then the ticks of bells 17 and 18 at
+        // their minutes (each rings only while armed). Returns who rang.
+        auto day = [&](int date) {
+            clock_.set(at(date, 0, 0));
+            unattended->look();
+            QList<int> rang;
+            for (int bell : {17, 18}) {
+                clock_.set(at(date, bell == 17 ? 7 : 13, 0));
+                const qsizetype before = player.calls.size();
+                if (w->timer(bell)->isEnabled())
+                    emit w->timer(bell)->tick();
+                if (player.calls.size() > before)
+                    rang << bell;
+            }
+            return rang;
+        };
+        clock_.set(at(17, 7, 0));
+        emit w->timer(17)->tick();
+        QCOMPARE(player.calls.size(), 5);
+        // 13:00 is slept through on Thursday: bell 18 stays armed overnight.
+        QCOMPARE(armedBells(w), range(18, 26));
+        QCOMPARE(day(18), QList<int>{});      // Friday: disarmed, 18 does not ring
+        QCOMPARE(armedBells(w), QList<int>{});
+        QCOMPARE(day(19), QList<int>{});      // Saturday
+        QCOMPARE(day(20), (QList<int>{17, 18})); // Sunday
+        QCOMPARE(day(21), QList<int>{});      // the holiday
+        QCOMPARE(day(22), (QList<int>{17, 18})); // Tuesday
+
+        // The clock set back across midnight and forward again arms nothing:
+        // Tuesday's bells have rung and stay silent.
+        clock_.set(at(21, 23, 59));
+        unattended->look();
+        clock_.set(at(22, 0, 1));
+        unattended->look();
+        QCOMPARE(armedBells(w), range(19, 26));
+    }
+
+    // Start, armings, a changed time, and soundings with the player's outcome:
+    // the real player finds no Ring.wav in this working folder.
+    void theJournalRecordsWhatHappened() {
+        Journal journal([this] { return clock_.now(); });
+        journal.addSink([this](const JournalEntry& e) { entries_.append(e.line()); });
+        auto* w = static_cast<ScheduleWindow*>(forms::load(names::schedule));
+        auto* recorder = new belvor::JournalRecorder(w, journal);
+        Q_UNUSED(recorder);
+        w->field(2)->setText(QStringLiteral("06:00"));
+        w->field(2)->setFocus();
+        emit w->field(2)->editingFinished();
+        w->arm(Timetable::WithFiveMinutes);
+        clock_.set(at(17, 6, 0));
+        emit w->timer(2)->tick();
+
+        const QString when = at(17, 6, 0).toString(Qt::ISODate);
+        const QString caption = QStringLiteral("نهاية الطابور وبداية الحصة الأولى");
+        QCOMPARE(entries_.size(), 3);
+        QVERIFY2(entries_[0].startsWith(QStringLiteral("%1\ttime\t2\t%2\t").arg(when, caption)), qPrintable(entries_[0]));
+        QVERIFY(entries_[0].endsWith(QStringLiteral("\t06:00")));
+        QCOMPARE(entries_[1], QStringLiteral("%1\tarmed\twith-five-minutes\tby hand").arg(when));
+        QVERIFY2(entries_[2].startsWith(QStringLiteral("%1\tsounded\t2\t%2\tRing.wav\tfile missing").arg(when, caption)),
+                 qPrintable(entries_[2]));
+        const auto entry = JournalEntry::fromLine(entries_[2]);
+        QVERIFY(entry && entry->trouble);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<belvor::test::TestEnv> env_;
+    platform::FakeClock clock_;
+    QStringList entries_;
+};
+
+QTEST_MAIN(UnattendedTest)
+#include "test_unattended.moc"
