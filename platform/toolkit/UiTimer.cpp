@@ -86,6 +86,7 @@ private:
         // sooner than its interval.
         system_.setTimerType(Qt::PreciseTimer);
         system_.setSingleShot(true);
+        system_.setObjectName(QStringLiteral("UiTimer wheel"));
         connect(&system_, &QTimer::timeout, this, [] { uiTimerSeam::runPass(); });
     }
 

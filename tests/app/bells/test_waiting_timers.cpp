@@ -7,6 +7,7 @@
 #include "app/bells/TimetableFrame.h"
 #include "app/common/FormNames.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/UiTimer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -54,6 +55,13 @@ bool drainsItself(const QObject* o) {
     return qstrcmp(o->metaObject()->className(), "QPMCache") == 0;
 }
 
+// The one system timer all user-interface timers wait on: it is armed for
+// the earliest tick due, so its own interval is the time left until then,
+// and what it stands for is the intervals of the user-interface timers.
+bool isUiTimerWheel(const QObject* o) {
+    return o->objectName() == QLatin1String("UiTimer wheel");
+}
+
 // Every timer of the main thread that elapses more often than once a minute,
 // as "class name: interval ms".
 QStringList shortTimers() {
@@ -62,6 +70,13 @@ QStringList shortTimers() {
     QMutexLocker lock(&liveMutex);
     for (QObject* o : std::as_const(live())) {
         if (o->thread() != qApp->thread() || drainsItself(o))
+            continue;
+        if (const auto* ui = qobject_cast<const platform::UiTimer*>(o)) {
+            if (ui->isEnabled() && ui->interval() > 0 && ui->interval() < kMinute)
+                found << QStringLiteral("UiTimer %1: %2 ms").arg(o->objectName()).arg(ui->interval());
+            continue;
+        }
+        if (isUiTimerWheel(o))
             continue;
         for (const auto& timer : dispatcher->registeredTimers(o))
             if (timer.interval < kMinute)
