@@ -47,7 +47,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (option == QLatin1String("--arm") || option == QLatin1String("--autostart")) {
             if (!hasValue)
                 return error(option + QStringLiteral(" needs a timetable"));
-            const QString value = arguments.at(++i);
+            const QString& value = arguments.at(++i);
             const bool autostart = option == QLatin1String("--autostart");
             if (autostart && value == kOff) {
                 if (!setAction(CommandLine::Action::Autostart))
@@ -69,7 +69,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             if (!setAction(CommandLine::Action::Journal))
                 return error(QStringLiteral("--journal goes alone"));
             if (hasValue) {
-                const QString value = arguments.at(++i);
+                const QString& value = arguments.at(++i);
                 const QDate date = QDate::fromString(value, Qt::ISODate);
                 if (!date.isValid())
                     return error(QStringLiteral("--journal: \"%1\" is not a date like 2026-09-01").arg(value));
