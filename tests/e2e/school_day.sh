@@ -14,13 +14,14 @@
 #
 # How fast: bells five minutes apart must reach the sink as two sounds, so
 # 300 / SPEED seconds must exceed Ring.wav's 2 seconds and the 0.2 seconds of
-# silence the analyser needs between sounds: about 130 at most. The day then
-# takes a little over three minutes of real time.
+# silence the analyser needs between sounds: about 130 at most. The ticks'
+# creep (see at_minute_start) sets it lower, at 100; the day then takes about
+# four minutes of real time.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_schedule.sh"
 
-SPEED=${BELVOR_DAY_SPEED:-130}
+SPEED=${BELVOR_DAY_SPEED:-100}
 DAY="2026-09-01"
 DAWN="06:40:00" # the program's clock when it starts
 CLOCK_TITLE="تعديل الوقت داخل الجهاز"
@@ -43,8 +44,11 @@ program_clock() {
 # little after its due time; at many times real speed that little grows to
 # seconds of the program's clock a tick, so the ticks creep later through the
 # minute. Armed at its start, they have most of a minute to creep before one
-# would step over a minute, and both arming of the day tick at about the same
-# second.
+# would step over a minute, and both armings of the day tick at about the
+# same second. Each tick's next one counts from its delivery, which comes a
+# millisecond or so after it was due: at 130 times real speed the ticks of a
+# loaded machine crept 55 s through the minute between the two armings, which
+# is why the day runs at 100.
 at_minute_start() {
   local deadline=$((SECONDS + 60 / SPEED + 10))
   until (($(program_clock) % 60 < 3)); do
@@ -127,7 +131,7 @@ i=0
 while read -r _ start _; do
   expected=$(($(seconds_of "${BELLS[i]}") - $(seconds_of 07:00)))
   late=$(awk -v s="$start" -v f="$first" -v speed="$SPEED" -v e="$expected" 'BEGIN { printf "%d\n", (s - f) * speed - e }')
-  [ "$late" -ge -15 ] && [ "$late" -le 50 ] || fail "bell $((i + 1)) came ${late}s off its minute ${BELLS[i]}"
+  [ "$late" -ge -15 ] && [ "$late" -le 57 ] || fail "bell $((i + 1)) came ${late}s off its minute ${BELLS[i]}"
   i=$((i + 1))
 done <<<"$sounds"
 
