@@ -75,10 +75,14 @@ sounded_on() { grep -c "^$1T[0-9:]*	sounded	$2	" "$JOURNAL_FILE" || true; }
 wait_for 10 logged "2026-12-16T06:5[89]:[0-9]*	silenced	without-five-minutes	holiday" || fail "the holiday was not silenced"
 wait_for 60 clock_past "2026-12-16 07:02:00" || fail "the clock did not run"
 
+# The program looks at the day once a minute, so a wake into a new day is
+# seen within a minute: each morning is reached two minutes before its first
+# bell, and seen by 06:59.
+
 # Thursday: armed at the first look, bell 17 rings; a sleep over 07:01 keeps
 # bell 18 silent.
-jump_to "2026-12-17 06:59:30"
-wait_for 30 logged "2026-12-17T06:59:[0-9]*	armed	without-five-minutes	unattended" || fail "Thursday was not armed"
+jump_to "2026-12-17 06:58:00"
+wait_for 30 logged "2026-12-17T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Thursday was not armed"
 wait_for 30 logged "2026-12-17T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Thursday"
 jump_to "2026-12-17 07:02:10"
 wait_for 60 clock_past "2026-12-17 07:03:00" || fail "the clock did not run"
@@ -86,14 +90,14 @@ wait_for 60 clock_past "2026-12-17 07:03:00" || fail "the clock did not run"
 
 # Friday and Saturday: silent.
 for day in 2026-12-18 2026-12-19; do
-  jump_to "$day 06:59:30"
-  wait_for 30 logged "${day}T06:59:[0-9]*	silenced	without-five-minutes	weekend" || fail "$day was not silenced"
+  jump_to "$day 06:58:00"
+  wait_for 30 logged "${day}T06:5[89]:[0-9]*	silenced	without-five-minutes	weekend" || fail "$day was not silenced"
   wait_for 60 clock_past "$day 07:02:00" || fail "the clock did not run"
 done
 
 # Sunday: bell 17 rings; Ring.wav is gone before bell 18.
-jump_to "2026-12-20 06:59:30"
-wait_for 30 logged "2026-12-20T06:59:[0-9]*	armed	without-five-minutes	unattended" || fail "Sunday was not armed"
+jump_to "2026-12-20 06:58:00"
+wait_for 30 logged "2026-12-20T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Sunday was not armed"
 wait_for 30 logged "2026-12-20T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Sunday"
 rm "$WORK/Ring.wav"
 wait_for 30 logged "2026-12-20T07:01:[0-9]*	sounded	18	.*	Ring.wav	file missing" || fail "the missing file was not recorded"
