@@ -77,6 +77,7 @@ protected:
 private:
     void openStore();
     void makeCommands();
+    void orderTabs();
     void makeTray();
     void showTimetable(Timetable timetable);
     void run(Timetable timetable);

@@ -12,17 +12,23 @@
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using belvor::ScheduleWindow;
 using belvor::Timetable;
+Q_DECLARE_METATYPE(Timetable)
 namespace forms = platform::forms;
 
 namespace {
@@ -39,6 +45,13 @@ const QStringList kShippedTimes = {"07:00", "07:15", "08:00", "08:05", "08:50", 
                                    "09:45", "10:30", "10:35", "11:20", "11:45", "12:05", "12:50",
                                    "12:55", "13:40", "07:00", "07:15", "08:00", "08:45", "09:30",
                                    "10:00", "10:45", "11:30", "12:15", "13:00"};
+
+// Whether `control` reports `label` among the labels that name it.
+bool labelledBy(QWidget* control, QObject* label) {
+    const auto relations = QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
+    return std::any_of(relations.cbegin(), relations.cend(),
+                       [label](const auto& relation) { return relation.first->object() == label; });
+}
 
 QString storedTime(const QString& folder, const QString& table, int column) {
     QString value;
@@ -178,6 +191,78 @@ private slots:
         QCOMPARE(timer, w->timer(bell));
         QCOMPARE(timer->interval(), 60000);
         QVERIFY(!timer->isEnabled());
+    }
+
+    // A screen reader says which bell a field is: the caption beside it, the
+    // label that names it, and its timetable.
+    void everyFieldSaysWhichBellItIs_data() {
+        everyBellHasItsFieldCaptionAndCheck_data();
+    }
+
+    void everyFieldSaysWhichBellItIs() {
+        QFETCH(int, bell);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const belvor::Bell& b = belvor::bells::bell(bell);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(w->field(bell));
+        QCOMPARE(field->text(QAccessible::Name), w->label(bell)->text().trimmed());
+        QCOMPARE(field->text(QAccessible::Name), belvor::bells::text(b.caption).trimmed());
+        QVERIFY(labelledBy(w->field(bell), w->label(bell)));
+        QCOMPARE(field->text(QAccessible::Description),
+                 belvor::bells::text(belvor::bells::info(b.timetable).caption));
+    }
+
+    // The option buttons, Run, refresh and close say their captions.
+    void everyCommandSaysItsCaption() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const QList<QAbstractButton*> buttons{w->option(Timetable::WithFiveMinutes),
+                                              w->option(Timetable::WithoutFiveMinutes),
+                                              w->runButton(Timetable::WithFiveMinutes),
+                                              w->runButton(Timetable::WithoutFiveMinutes),
+                                              w->refreshButton(), w->closeButton()};
+        for (QAbstractButton* button : buttons)
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), button->text());
+    }
+
+    // Tab from the chosen option button goes through its timetable's fields
+    // as an Arabic reader reads them (right column top to bottom, then the
+    // left one), then Run, refresh and close, and comes round again.
+    void tabFollowsTheReadingOrder_data() {
+        QTest::addColumn<Timetable>("timetable");
+        QTest::newRow("with five minutes") << Timetable::WithFiveMinutes;
+        QTest::newRow("without five minutes") << Timetable::WithoutFiveMinutes;
+    }
+
+    void tabFollowsTheReadingOrder() {
+        QFETCH(Timetable, timetable);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->option(timetable)->click();
+        w->option(timetable)->setFocus();
+        QList<QWidget*> expected;
+        for (const belvor::Bell& bell : belvor::bells::of(timetable))
+            expected.append(w->field(bell.number));
+        expected << w->runButton(timetable) << w->refreshButton() << w->closeButton() << w->option(timetable);
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // The arrows move between the option buttons and choose the timetable:
+    // Option2 stands to the left of Option1.
+    void arrowsChooseTheTimetable() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->option(Timetable::WithFiveMinutes)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // towards the left one
+        QCOMPARE(QApplication::focusWidget(), w->option(Timetable::WithoutFiveMinutes));
+        QVERIFY(w->option(Timetable::WithoutFiveMinutes)->isChecked());
+        QVERIFY(w->frame(Timetable::WithoutFiveMinutes)->isVisible());
+        QVERIFY(!w->frame(Timetable::WithFiveMinutes)->isVisible());
     }
 
     // Typed text is in the store at once, and the checks read it before any
