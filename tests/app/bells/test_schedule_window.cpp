@@ -9,10 +9,10 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/Accessible.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 using belvor::ScheduleWindow;
@@ -45,13 +44,6 @@ const QStringList kShippedTimes = {"07:00", "07:15", "08:00", "08:05", "08:50", 
                                    "09:45", "10:30", "10:35", "11:20", "11:45", "12:05", "12:50",
                                    "12:55", "13:40", "07:00", "07:15", "08:00", "08:45", "09:30",
                                    "10:00", "10:45", "11:30", "12:15", "13:00"};
-
-// Whether `control` reports `label` among the labels that name it.
-bool labelledBy(QWidget* control, QObject* label) {
-    const auto relations = QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
-    return std::any_of(relations.cbegin(), relations.cend(),
-                       [label](const auto& relation) { return relation.first->object() == label; });
-}
 
 QString storedTime(const QString& folder, const QString& table, int column) {
     QString value;
@@ -204,11 +196,10 @@ private slots:
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
         const belvor::Bell& b = belvor::bells::bell(bell);
-        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(w->field(bell));
-        QCOMPARE(field->text(QAccessible::Name), w->label(bell)->text().trimmed());
-        QCOMPARE(field->text(QAccessible::Name), belvor::bells::text(b.caption).trimmed());
-        QVERIFY(labelledBy(w->field(bell), w->label(bell)));
-        QCOMPARE(field->text(QAccessible::Description),
+        QCOMPARE(belvor::test::accessibleName(w->field(bell)), w->label(bell)->text().trimmed());
+        QCOMPARE(belvor::test::accessibleName(w->field(bell)), belvor::bells::text(b.caption).trimmed());
+        QVERIFY(belvor::test::labelledBy(w->field(bell), w->label(bell)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->field(bell))->text(QAccessible::Description),
                  belvor::bells::text(belvor::bells::info(b.timetable).caption));
     }
 
@@ -222,7 +213,7 @@ private slots:
                                               w->runButton(Timetable::WithoutFiveMinutes),
                                               w->refreshButton(), w->closeButton()};
         for (QAbstractButton* button : buttons)
-            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), button->text());
+            QCOMPARE(belvor::test::accessibleName(button), button->text());
     }
 
     // Tab from the chosen option button goes through its timetable's fields

@@ -8,6 +8,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
+#include "tests/support/Accessible.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -255,6 +256,26 @@ private slots:
             tab();
             QCOMPARE(focused(), next);
         }
+    }
+
+    // A screen reader names each field by the caption above it, the label
+    // that names it; the arrows beside the marker are named as it is.
+    void fieldsAreNamedByTheirCaptions_data() {
+        QTest::addColumn<int>("field"); // the time field's index, -1 the marker
+        QTest::newRow("Label2") << int(Hour);
+        QTest::newRow("Label3") << int(Minute);
+        QTest::newRow("Label4") << -1;
+    }
+
+    void fieldsAreNamedByTheirCaptions() {
+        QFETCH(int, field);
+        ClockDialog* d = open(QTime(13, 5, 7));
+        auto* label = d->findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
+        QWidget* control = field < 0 ? d->txtTime1() : d->txtTime(field);
+        QCOMPARE(belvor::test::accessibleName(control), label->text());
+        QVERIFY(belvor::test::labelledBy(control, label));
+        if (field < 0)
+            QCOMPARE(belvor::test::accessibleName(d->upDown1()), label->text());
     }
 
     void enterAndEscapePressNoButton_data() {
