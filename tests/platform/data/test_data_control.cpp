@@ -1,5 +1,6 @@
 #include "platform/data/DataControl.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
@@ -192,6 +193,25 @@ private slots:
         QCOMPARE(
             stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\" ORDER BY rowid LIMIT 1")).toString(),
             QStringLiteral("a1"));
+    }
+
+    // A screen reader says what each of the bar's buttons does.
+    void theBarsButtonsSayWhatTheyDo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << "first" << QStringLiteral("السجل الأول");
+        QTest::newRow("previous") << "previous" << QStringLiteral("السجل السابق");
+        QTest::newRow("next") << "next" << QStringLiteral("السجل التالي");
+        QTest::newRow("last") << "last" << QStringLiteral("السجل الأخير");
+    }
+
+    void theBarsButtonsSayWhatTheyDo() {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        Bar bar;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar.button(qPrintable(button)));
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->role(), QAccessible::Button);
     }
 
     // A store that cannot be used is reported in plain words naming the file
