@@ -15,9 +15,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -187,9 +187,7 @@ private slots:
 
     // A screen reader says which bell a field is: the caption beside it, the
     // label that names it, and its timetable.
-    void everyFieldSaysWhichBellItIs_data() {
-        everyBellHasItsFieldCaptionAndCheck_data();
-    }
+    void everyFieldSaysWhichBellItIs_data() { everyBellHasItsFieldCaptionAndCheck_data(); }
 
     void everyFieldSaysWhichBellItIs() {
         QFETCH(int, bell);
@@ -211,7 +209,8 @@ private slots:
                                               w->option(Timetable::WithoutFiveMinutes),
                                               w->runButton(Timetable::WithFiveMinutes),
                                               w->runButton(Timetable::WithoutFiveMinutes),
-                                              w->refreshButton(), w->closeButton()};
+                                              w->refreshButton(),
+                                              w->closeButton()};
         for (QAbstractButton* button : buttons)
             QCOMPARE(belvor::test::accessibleName(button), button->text());
     }

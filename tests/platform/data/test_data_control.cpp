@@ -377,18 +377,22 @@ private slots:
         QFETCH(bool, refreshFirst);
         makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
         const QString backup = dir_->filePath(QStringLiteral("backup.mdb"));
-        makeStore(backup, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('06:00', '06:45', '')"));
+        makeStore(backup,
+                  kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('06:00', '06:45', '')"));
         Bar bar;
         QVERIFY(bar.control->open().ok());
-        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(store_).constData()) == 0);
+        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(store_).constData()) ==
+                0);
         if (refreshFirst) {
             QVERIFY(bar.control->refresh().ok());
             QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", ""}));
         }
         type(bar.fields[2], QStringLiteral("9"));
         QVERIFY2(bar.control->status().ok(), qPrintable(bar.control->status().message));
-        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(), QStringLiteral("9"));
-        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(), QStringLiteral("06:00"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(),
+                 QStringLiteral("9"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
+                 QStringLiteral("06:00"));
         QVERIFY(bar.control->refresh().ok());
         QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", "9"}));
     }

@@ -595,7 +595,8 @@ private slots:
         QTest::newRow("arabic-indic hour") << int(Hour) << QStringLiteral("\u0661\u0661") << "11" << 11;
         QTest::newRow("arabic-indic hour 0 becomes 12") << int(Hour) << QStringLiteral("\u0660") << "12" << 0;
         QTest::newRow("persian minute") << int(Minute) << QStringLiteral("\u06F5\u06F9") << "59" << 59;
-        QTest::newRow("arabic-indic minute 60 wraps") << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
+        QTest::newRow("arabic-indic minute 60 wraps")
+            << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
         QTest::newRow("mixed with ascii") << int(Minute) << QStringLiteral("\u06613") << "13" << 13;
     }
 
