@@ -229,12 +229,13 @@ private slots:
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->option(timetable)->click();
-        w->option(timetable)->setFocus();
         QList<QWidget*> expected;
         for (const belvor::Bell& bell : belvor::bells::of(timetable))
             expected.append(w->field(bell.number));
         expected << w->runButton(timetable) << w->refreshButton() << w->closeButton() << w->option(timetable);
+        QCOMPARE(QApplication::focusWidget(), w->field(1)); // where the window opens
+        w->option(timetable)->click();
+        w->option(timetable)->setFocus();
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
