@@ -108,17 +108,17 @@ void ScheduleWindow::makeCommands() {
     connect(close_, &QPushButton::clicked, this, &ScheduleWindow::closeClick);
 }
 
-// Tab follows an Arabic reader: each frame's fields, its right column top to
-// bottom before its left one, which is bell order; then the buttons at the
-// bottom, right to left; then round to the option buttons at the top, right
-// one first. The hidden frame's fields and Run button are passed over, and
-// the window still opens with the focus in the first field.
+// Tab follows an Arabic reader: the option buttons at the top, right one
+// first, where the window opens; then each frame's fields, its right column
+// top to bottom before its left one, which is bell order; then the buttons at
+// the bottom, right to left. The hidden frame's fields and Run button are
+// passed over.
 void ScheduleWindow::orderTabs() {
-    QList<QWidget*> order;
+    QList<QWidget*> order{option(Timetable::WithFiveMinutes), option(Timetable::WithoutFiveMinutes)};
     for (int bell = 1; bell <= bells::kCount; ++bell)
         order.append(field(bell));
     order << runButton(Timetable::WithFiveMinutes) << runButton(Timetable::WithoutFiveMinutes) << refresh_
-          << close_ << option(Timetable::WithFiveMinutes) << option(Timetable::WithoutFiveMinutes);
+          << close_;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -233,7 +233,8 @@ private slots:
         for (const belvor::Bell& bell : belvor::bells::of(timetable))
             expected.append(w->field(bell.number));
         expected << w->runButton(timetable) << w->refreshButton() << w->closeButton() << w->option(timetable);
-        QCOMPARE(QApplication::focusWidget(), w->field(1)); // where the window opens
+        // The window opens with the focus on the option button chosen by design.
+        QCOMPARE(QApplication::focusWidget(), w->option(Timetable::WithFiveMinutes));
         w->option(timetable)->click();
         w->option(timetable)->setFocus();
         for (QWidget* next : expected) {
