@@ -67,6 +67,7 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
     checks_->onSounded([this](int bell) { emit sounded(bell); });
 
     makeCommands();
+    orderTabs();
     openStore();
     makeTray();
 }
@@ -106,6 +107,21 @@ void ScheduleWindow::makeCommands() {
     close_->setObjectName(QStringLiteral("Command3"));
     close_->setGeometry(168, 424, 81, 33);
     connect(close_, &QPushButton::clicked, this, &ScheduleWindow::closeClick);
+}
+
+// Tab follows an Arabic reader: the option buttons at the top, right one
+// first, where the window opens; then each frame's fields, its right column
+// top to bottom before its left one, which is bell order; then the buttons at
+// the bottom, right to left. The hidden frame's fields and Run button are
+// passed over.
+void ScheduleWindow::orderTabs() {
+    QList<QWidget*> order{option(Timetable::WithFiveMinutes), option(Timetable::WithoutFiveMinutes)};
+    for (int bell = 1; bell <= bells::kCount; ++bell)
+        order.append(field(bell));
+    order << runButton(Timetable::WithFiveMinutes) << runButton(Timetable::WithoutFiveMinutes) << refresh_
+          << close_;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void ScheduleWindow::makeTray() {

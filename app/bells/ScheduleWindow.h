@@ -82,6 +82,7 @@ protected:
 private:
     void openStore();
     void makeCommands();
+    void orderTabs();
     void makeTray();
     void showTimetable(Timetable timetable);
     void run(Timetable timetable);

@@ -1,7 +1,7 @@
 #include "app/bells/TimetableFrame.h"
 
 #include "platform/toolkit/DesignFont.h"
-
+#include "platform/toolkit/Labelled.h"
 #include "platform/toolkit/TextBox.h"
 
 #include <QLabel>
@@ -88,6 +88,9 @@ TimetableFrame::TimetableFrame(Timetable timetable, QWidget* window)
         label->setGeometry(labelPlace(layout, column, bell.number));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
+        // A screen reader says which bell a field is, and of which timetable.
+        platform::labelFor(label, field);
+        field->setAccessibleDescription(title());
         fields_.append(field);
         labels_.append(label);
     }

@@ -9,9 +9,13 @@
 namespace platform {
 
 namespace {
-QToolButton* navigationButton(QWidget* parent, const QString& glyph, const QString& name) {
+// A glyph says nothing to a screen reader: each button is named by what it
+// does, in the program's language.
+QToolButton* navigationButton(QWidget* parent, const QString& glyph, const QString& name,
+                              const QString& says) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    button->setAccessibleName(says);
     // The glyphs hold no letter to set their direction; a left-to-right mark
     // keeps "|◀" from reading as "◀|" in a right-to-left program.
     button->setText(QChar(0x200E) + glyph);
@@ -24,16 +28,20 @@ QToolButton* navigationButton(QWidget* parent, const QString& glyph, const QStri
 
 DataControl::DataControl(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
-    first_ = navigationButton(this, QStringLiteral("|◀"), QStringLiteral("first"));
-    previous_ = navigationButton(this, QStringLiteral("◀"), QStringLiteral("previous"));
+    first_ =
+        navigationButton(this, QStringLiteral("|◀"), QStringLiteral("first"), QStringLiteral("السجل الأول"));
+    previous_ = navigationButton(this, QStringLiteral("◀"), QStringLiteral("previous"),
+                                 QStringLiteral("السجل السابق"));
     captionLabel_ = new QLabel(this);
     captionLabel_->setFrameShape(QFrame::Panel);
     captionLabel_->setFrameShadow(QFrame::Sunken);
     captionLabel_->setIndent(4);
     captionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    next_ = navigationButton(this, QStringLiteral("▶"), QStringLiteral("next"));
-    last_ = navigationButton(this, QStringLiteral("▶|"), QStringLiteral("last"));
+    next_ =
+        navigationButton(this, QStringLiteral("▶"), QStringLiteral("next"), QStringLiteral("السجل التالي"));
+    last_ =
+        navigationButton(this, QStringLiteral("▶|"), QStringLiteral("last"), QStringLiteral("السجل الأخير"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

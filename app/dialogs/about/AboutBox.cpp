@@ -45,6 +45,9 @@ AboutBox::AboutBox() : Form(formNames::about) {
     designFont.setPointSizeF(9.75);
     picScroll->setFont(designFont);
     picScroll->setBackColor(gdi::translateColor(kHighlightText));
+    // Only a part of the credits is drawn at a time: an assistive tool reads
+    // them whole, a line to a line.
+    picScroll->setAccessibleName(about::aboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     Command1 = new QPushButton(QStringLiteral("&موافق"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

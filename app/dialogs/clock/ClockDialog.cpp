@@ -9,6 +9,7 @@
 #include "platform/kernel/ClockSetter.h"
 #include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Labelled.h"
 #include "platform/toolkit/TextBox.h"
 
 #include <QLabel>
@@ -82,6 +83,14 @@ ClockDialog::ClockDialog()
     upDown1_->setRange(0, 10);
     upDown1_->setIncrement(1);
     upDown1_->setWrap(false);
+
+    // Each field is named by the caption above it; the arrows set the marker
+    // and are named as it is.
+    const auto caption = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name)); };
+    platform::labelFor(caption("Label2"), txtTime(TimeFields::Hour));
+    platform::labelFor(caption("Label3"), txtTime(TimeFields::Minute));
+    platform::labelFor(caption("Label4"), txtTime1_);
+    upDown1_->setAccessibleName(txtTime1_->accessibleName());
 
     dtpDate_->setGeometry(0, 16, 105, 17);
     dtpDate_->hide();

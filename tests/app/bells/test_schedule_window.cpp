@@ -9,11 +9,15 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/Accessible.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +27,7 @@
 
 using belvor::ScheduleWindow;
 using belvor::Timetable;
+Q_DECLARE_METATYPE(Timetable)
 namespace forms = platform::forms;
 
 namespace {
@@ -178,6 +183,78 @@ private slots:
         QCOMPARE(timer, w->timer(bell));
         QCOMPARE(timer->interval(), 60000);
         QVERIFY(!timer->isEnabled());
+    }
+
+    // A screen reader says which bell a field is: the caption beside it, the
+    // label that names it, and its timetable.
+    void everyFieldSaysWhichBellItIs_data() { everyBellHasItsFieldCaptionAndCheck_data(); }
+
+    void everyFieldSaysWhichBellItIs() {
+        QFETCH(int, bell);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const belvor::Bell& b = belvor::bells::bell(bell);
+        QCOMPARE(belvor::test::accessibleName(w->field(bell)), w->label(bell)->text().trimmed());
+        QCOMPARE(belvor::test::accessibleName(w->field(bell)), belvor::bells::text(b.caption).trimmed());
+        QVERIFY(belvor::test::labelledBy(w->field(bell), w->label(bell)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->field(bell))->text(QAccessible::Description),
+                 belvor::bells::text(belvor::bells::info(b.timetable).caption));
+    }
+
+    // The option buttons, Run, refresh and close say their captions.
+    void everyCommandSaysItsCaption() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        const QList<QAbstractButton*> buttons{w->option(Timetable::WithFiveMinutes),
+                                              w->option(Timetable::WithoutFiveMinutes),
+                                              w->runButton(Timetable::WithFiveMinutes),
+                                              w->runButton(Timetable::WithoutFiveMinutes),
+                                              w->refreshButton(),
+                                              w->closeButton()};
+        for (QAbstractButton* button : buttons)
+            QCOMPARE(belvor::test::accessibleName(button), button->text());
+    }
+
+    // Tab from the chosen option button goes through its timetable's fields
+    // as an Arabic reader reads them (right column top to bottom, then the
+    // left one), then Run, refresh and close, and comes round again.
+    void tabFollowsTheReadingOrder_data() {
+        QTest::addColumn<Timetable>("timetable");
+        QTest::newRow("with five minutes") << Timetable::WithFiveMinutes;
+        QTest::newRow("without five minutes") << Timetable::WithoutFiveMinutes;
+    }
+
+    void tabFollowsTheReadingOrder() {
+        QFETCH(Timetable, timetable);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QList<QWidget*> expected;
+        for (const belvor::Bell& bell : belvor::bells::of(timetable))
+            expected.append(w->field(bell.number));
+        expected << w->runButton(timetable) << w->refreshButton() << w->closeButton() << w->option(timetable);
+        // The window opens with the focus on the option button chosen by design.
+        QCOMPARE(QApplication::focusWidget(), w->option(Timetable::WithFiveMinutes));
+        w->option(timetable)->click();
+        w->option(timetable)->setFocus();
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // The arrows move between the option buttons and choose the timetable:
+    // Option2 stands to the left of Option1.
+    void arrowsChooseTheTimetable() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->option(Timetable::WithFiveMinutes)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // towards the left one
+        QCOMPARE(QApplication::focusWidget(), w->option(Timetable::WithoutFiveMinutes));
+        QVERIFY(w->option(Timetable::WithoutFiveMinutes)->isChecked());
+        QVERIFY(w->frame(Timetable::WithoutFiveMinutes)->isVisible());
+        QVERIFY(!w->frame(Timetable::WithFiveMinutes)->isVisible());
     }
 
     // Typed text is in the store at once, and the checks read it before any

@@ -1,5 +1,6 @@
 #include "platform/data/DataControl.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
@@ -194,6 +195,25 @@ private slots:
             QStringLiteral("a1"));
     }
 
+    // A screen reader says what each of the bar's buttons does.
+    void theBarsButtonsSayWhatTheyDo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << "first" << QStringLiteral("السجل الأول");
+        QTest::newRow("previous") << "previous" << QStringLiteral("السجل السابق");
+        QTest::newRow("next") << "next" << QStringLiteral("السجل التالي");
+        QTest::newRow("last") << "last" << QStringLiteral("السجل الأخير");
+    }
+
+    void theBarsButtonsSayWhatTheyDo() {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        Bar bar;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar.button(qPrintable(button)));
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->role(), QAccessible::Button);
+    }
+
     // A store that cannot be used is reported in plain words naming the file
     // and its folder; the bar says it too, the fields stay empty, and nothing
     // in the folder changes, not even by typing afterwards.
@@ -357,18 +377,22 @@ private slots:
         QFETCH(bool, refreshFirst);
         makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
         const QString backup = dir_->filePath(QStringLiteral("backup.mdb"));
-        makeStore(backup, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('06:00', '06:45', '')"));
+        makeStore(backup,
+                  kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('06:00', '06:45', '')"));
         Bar bar;
         QVERIFY(bar.control->open().ok());
-        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(store_).constData()) == 0);
+        QVERIFY(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(store_).constData()) ==
+                0);
         if (refreshFirst) {
             QVERIFY(bar.control->refresh().ok());
             QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", ""}));
         }
         type(bar.fields[2], QStringLiteral("9"));
         QVERIFY2(bar.control->status().ok(), qPrintable(bar.control->status().message));
-        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(), QStringLiteral("9"));
-        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(), QStringLiteral("06:00"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(),
+                 QStringLiteral("9"));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
+                 QStringLiteral("06:00"));
         QVERIFY(bar.control->refresh().ok());
         QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", "9"}));
     }

@@ -11,6 +11,7 @@
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QPointer>
 #include <QProcess>
@@ -139,6 +140,17 @@ private slots:
         QCOMPARE(ok->geometry(), QRect(128, 176, 81, 25));
         QCOMPARE(ok->text(), QStringLiteral("&موافق"));
         QCOMPARE(QKeySequence::mnemonic(ok->text()), QKeySequence(Qt::ALT | QChar(0x0645).unicode()));
+    }
+
+    // A screen reader reads the whole credits, not the part now drawn, and
+    // the OK button by its caption.
+    void creditsAreReadWhole() {
+        belvor::test::TestEnv env;
+        platform::Form* w = forms::load(names::about);
+        const QString name = QAccessible::queryAccessibleInterface(scrollArea(w))->text(QAccessible::Name);
+        QCOMPARE(name.split(QLatin1Char('\n')), belvor::about::aboutText().split(QStringLiteral("\r\n")));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(ok)->text(QAccessible::Name), QStringLiteral("موافق"));
     }
 
     void aboutTextIsTenLinesInTheArabicCodePage() {

@@ -8,6 +8,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
+#include "tests/support/Accessible.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -255,6 +256,26 @@ private slots:
             tab();
             QCOMPARE(focused(), next);
         }
+    }
+
+    // A screen reader names each field by the caption above it, the label
+    // that names it; the arrows beside the marker are named as it is.
+    void fieldsAreNamedByTheirCaptions_data() {
+        QTest::addColumn<int>("field"); // the time field's index, -1 the marker
+        QTest::newRow("Label2") << int(Hour);
+        QTest::newRow("Label3") << int(Minute);
+        QTest::newRow("Label4") << -1;
+    }
+
+    void fieldsAreNamedByTheirCaptions() {
+        QFETCH(int, field);
+        ClockDialog* d = open(QTime(13, 5, 7));
+        auto* label = d->findChild<QLabel*>(QString::fromLatin1(QTest::currentDataTag()));
+        QWidget* control = field < 0 ? d->txtTime1() : d->txtTime(field);
+        QCOMPARE(belvor::test::accessibleName(control), label->text());
+        QVERIFY(belvor::test::labelledBy(control, label));
+        if (field < 0)
+            QCOMPARE(belvor::test::accessibleName(d->upDown1()), label->text());
     }
 
     void enterAndEscapePressNoButton_data() {
@@ -574,7 +595,8 @@ private slots:
         QTest::newRow("arabic-indic hour") << int(Hour) << QStringLiteral("\u0661\u0661") << "11" << 11;
         QTest::newRow("arabic-indic hour 0 becomes 12") << int(Hour) << QStringLiteral("\u0660") << "12" << 0;
         QTest::newRow("persian minute") << int(Minute) << QStringLiteral("\u06F5\u06F9") << "59" << 59;
-        QTest::newRow("arabic-indic minute 60 wraps") << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
+        QTest::newRow("arabic-indic minute 60 wraps")
+            << int(Minute) << QStringLiteral("\u0666\u0660") << "0" << 0;
         QTest::newRow("mixed with ascii") << int(Minute) << QStringLiteral("\u06613") << "13" << 13;
     }
 
