@@ -32,8 +32,6 @@ constexpr int kRowPitch = 40;
 constexpr int kFieldWidth = 49;
 constexpr int kFieldHeight = 25;
 constexpr int kGap = 8;
-// Between a caption of the left column and the fields of the right one.
-constexpr int kGutter = 16;
 
 FrameLayout layoutOf(Timetable timetable) {
     if (timetable == Timetable::WithFiveMinutes)

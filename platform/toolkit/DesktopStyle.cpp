@@ -8,10 +8,9 @@ int DesktopStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
                             QStyleHintReturn* returnData) const {
     switch (hint) {
     case SH_UnderlineShortcut:
-        return 0;
+    // Message boxes answer with words alone ("نعم", "لا"). With an icon
+    // beside it, a right-to-left button's word is pushed against its edge.
     case SH_DialogButtonBox_ButtonsHaveIcons:
-        // Message boxes answer with words alone ("نعم", "لا"). With an icon
-        // beside it, a right-to-left button's word is pushed against its edge.
         return 0;
     default:
         break;
