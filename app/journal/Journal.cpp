@@ -69,7 +69,7 @@ QString JournalEntry::sentence() const {
 
 Journal::Journal(Now now) : now_(std::move(now)) {}
 
-void Journal::write(QString kind, QStringList fields, bool trouble, QDateTime at) {
+void Journal::write(QString kind, QStringList fields, bool trouble, const QDateTime& at) {
     const JournalEntry entry{at.isValid() ? at : now_(), std::move(kind), std::move(fields), trouble};
     for (const Sink& sink : sinks_)
         sink(entry);

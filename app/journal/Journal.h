@@ -61,7 +61,7 @@ public:
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings;
 
 private:
-    void write(QString kind, QStringList fields, bool trouble = false, QDateTime at = {});
+    void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});
 
     Now now_;
     QList<Sink> sinks_;
