@@ -46,11 +46,11 @@ Nimbel::Nimbel(QWidget* parent) : UserControl(parent) {
 
     picNotifier = new PictureBox(this, QStringLiteral("picNotifier"));
     picNotifier->setGeometry(0, 0, screen::pixelsX(kPictureSide), screen::pixelsY(kPictureSide));
-    connect(picNotifier, &PictureBox::mouseMove, this, &Nimbel::picNotifier_MouseMove);
+    connect(picNotifier, &PictureBox::mouseMove, this, &Nimbel::picNotifierMouseMove);
 
     tmrBlk = new platform::UiTimer(this, QStringLiteral("tmrBlk"));
     tmrBlk->setInterval(kDesignBlinkRate);
-    connect(tmrBlk, &platform::UiTimer::tick, this, &Nimbel::tmrBlk_Timer);
+    connect(tmrBlk, &platform::UiTimer::tick, this, &Nimbel::tmrBlkTimer);
 
     defineMembers();
 }
@@ -221,7 +221,7 @@ void Nimbel::Blink(bool& Enable) {
         ModifyIcon(nIcon, sTip);
 }
 
-void Nimbel::tmrBlk_Timer() {
+void Nimbel::tmrBlkTimer() {
     if (bIconShown) {
         ModifyIcon(0, sTip);
         bIconShown = false;
@@ -285,7 +285,7 @@ QStringList Nimbel::propertyPages() const {
 }
 
 // The shell's notification: x carries the mouse message, in twips.
-void Nimbel::picNotifier_MouseMove(int, int, double x, double) {
+void Nimbel::picNotifierMouseMove(int, int, double x, double) {
     nMessage = qint32(std::nearbyint(x / screen::twipsPerPixelX()));
     if (bBusy)
         return; // dropped: a notification arrived inside the handling of another
