@@ -8,6 +8,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ SYSTEMTIME record(const QDate& date, int hour, int minute, int second) {
 class ClockDialogTest : public QObject {
     Q_OBJECT
 
-    platform::FakeClock clock_;
+    belvor::test::FakeClock clock_;
     platform::RecordingClockSetter setter_;
     std::optional<belvor::test::TestEnv> env_;
 
