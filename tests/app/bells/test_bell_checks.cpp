@@ -3,6 +3,7 @@
 #include "platform/mci/Player.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedSeam.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@
 using belvor::BellChecks;
 using belvor::Timetable;
 using belvor::test::FakeClock;
-using platform::mci::RecordingPlayer;
+using belvor::test::RecordingPlayer;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedSeam.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
@@ -188,7 +189,7 @@ private slots:
     void aTypedTimeIsStoredAndSounds() {
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        platform::mci::RecordingPlayer player;
+        belvor::test::RecordingPlayer player;
         w->setPlayer(&player);
         w->field(19)->selectAll();
         QTest::keyClicks(w->field(19), QStringLiteral("08:01"));
