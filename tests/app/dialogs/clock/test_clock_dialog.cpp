@@ -9,6 +9,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingClockSetter.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ class ClockDialogTest : public QObject {
     Q_OBJECT
 
     belvor::test::FakeClock clock_;
-    platform::RecordingClockSetter setter_;
+    belvor::test::RecordingClockSetter setter_;
     std::optional<belvor::test::TestEnv> env_;
 
     // Opens the dialog from the registry, as the main window's menu does, with
