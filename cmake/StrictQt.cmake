@@ -1,8 +1,8 @@
 # belvor_strict_qt(<target>...): Qt's strict defines, which turn the silent
 # conversions between QString, const char* and QByteArray (whose encoding is a
 # guess) and from QString to QUrl into compile errors, and build string sums
-# with QStringBuilder. Applied only with -DBELVOR_STRICT_QT=ON until the code
-# compiles with them.
+# with QStringBuilder. For the code that ships; tests and benchmarks stay free
+# to cast. -DBELVOR_STRICT_QT=OFF turns them off.
 function(belvor_strict_qt)
   if(NOT BELVOR_STRICT_QT)
     return()

@@ -30,7 +30,7 @@ General::General(QWidget* parent) : PropertyPage(parent) {
 
     txtBlinkRate = new platform::TextBox(this, QStringLiteral("txtBlinkRate"));
     txtBlinkRate->setGeometry(place(90, 370, 2700, 330));
-    connect(txtBlinkRate, &platform::TextBox::change, this, &General::txtBlinkRate_Change);
+    connect(txtBlinkRate, &platform::TextBox::change, this, &General::txtBlinkRateChange);
 }
 
 // BlinkRate of the first selected control, by its name.
@@ -56,7 +56,7 @@ Status General::selectionChanged() {
     return {};
 }
 
-void General::txtBlinkRate_Change() {
+void General::txtBlinkRateChange() {
     setChanged(true);
 }
 

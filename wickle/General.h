@@ -25,7 +25,7 @@ protected:
     platform::com::Status applyChanges() override;
 
 private:
-    void txtBlinkRate_Change();
+    void txtBlinkRateChange();
 
     QLabel* lblBlinkRate;
     platform::TextBox* txtBlinkRate;

@@ -18,7 +18,7 @@ qint16 NotifyTray(qint32 message, quint32 hWnd, quint32 hIcon, const QString& to
     nid.uCallbackMessage = WM_MOUSEMOVE;
     nid.hIcon = hIcon;
 
-    const QString tip = (tooltip + QChar(0)).left(kTipSize).leftJustified(kTipSize, u' ');
+    const QString tip = QString(tooltip + QChar(0)).left(kTipSize).leftJustified(kTipSize, u' ');
     // One byte a character; a character beyond the 16-bit range counts two
     // characters above but becomes one '?', so the bytes are fitted again.
     const QByteArray ansi = platform::codepage::toAnsi(tip).leftJustified(kTipSize, ' ', true);

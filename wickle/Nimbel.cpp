@@ -46,11 +46,11 @@ Nimbel::Nimbel(QWidget* parent) : UserControl(parent) {
 
     picNotifier = new PictureBox(this, QStringLiteral("picNotifier"));
     picNotifier->setGeometry(0, 0, screen::pixelsX(kPictureSide), screen::pixelsY(kPictureSide));
-    connect(picNotifier, &PictureBox::mouseMove, this, &Nimbel::picNotifier_MouseMove);
+    connect(picNotifier, &PictureBox::mouseMove, this, &Nimbel::picNotifierMouseMove);
 
     tmrBlk = new platform::UiTimer(this, QStringLiteral("tmrBlk"));
     tmrBlk->setInterval(kDesignBlinkRate);
-    connect(tmrBlk, &platform::UiTimer::tick, this, &Nimbel::tmrBlk_Timer);
+    connect(tmrBlk, &platform::UiTimer::tick, this, &Nimbel::tmrBlkTimer);
 
     defineMembers();
 }
@@ -69,10 +69,11 @@ void Nimbel::defineMembers() {
     const Param optText{VarType::Text, true};
     MemberTable& m = members_;
 
-    m.add("SetIcon", dispid::SetIcon, K::Method, {i16, optText}, [this](const Args& a) -> Result<Variant> {
-        SetIcon(a[0].int16(), a[1].text());
-        return Variant();
-    });
+    m.add(QStringLiteral("SetIcon"), dispid::SetIcon, K::Method, {i16, optText},
+          [this](const Args& a) -> Result<Variant> {
+              SetIcon(a[0].int16(), a[1].text());
+              return Variant();
+          });
     for (int i = 1; i <= kIcons; ++i) {
         const DispId id = kIconIds[size_t(i - 1)];
         m.add(iconName(i), id, K::PropertyGet, {},
@@ -82,35 +83,37 @@ void Nimbel::defineMembers() {
             return Variant();
         });
     }
-    m.add("RemoveIcon", dispid::RemoveIcon, K::Method, {}, [this](const Args&) -> Result<Variant> {
-        RemoveIcon();
-        return Variant();
-    });
-    m.add("AddMenu", dispid::AddMenu, K::Method, {i32, text, optI16},
+    m.add(QStringLiteral("RemoveIcon"), dispid::RemoveIcon, K::Method, {},
+          [this](const Args&) -> Result<Variant> {
+              RemoveIcon();
+              return Variant();
+          });
+    m.add(QStringLiteral("AddMenu"), dispid::AddMenu, K::Method, {i32, text, optI16},
           [this](const Args& a) -> Result<Variant> {
               if (Status s = AddMenu(a[0].int32(), a[1].text(), a[2].int16()); !s)
                   return s.error();
               return Variant();
           });
-    m.add("ModifyIcon", dispid::ModifyIcon, K::Method, {optI16, optText},
+    m.add(QStringLiteral("ModifyIcon"), dispid::ModifyIcon, K::Method, {optI16, optText},
           [this](const Args& a) -> Result<Variant> {
               ModifyIcon(a[0].int16(), a[1].text());
               return Variant();
           });
-    m.add("CreateMenu", dispid::CreateMenu, K::Method, {},
+    m.add(QStringLiteral("CreateMenu"), dispid::CreateMenu, K::Method, {},
           [this](const Args&) -> Result<Variant> { return Variant(CreateMenu()); });
-    m.add("PopUp", dispid::PopUp, K::PropertyGet, {},
+    m.add(QStringLiteral("PopUp"), dispid::PopUp, K::PropertyGet, {},
           [this](const Args&) -> Result<Variant> { return Variant(PopUp()); });
-    m.add("PopUp", dispid::PopUp, K::PropertyLet, {i32}, [this](const Args& a) -> Result<Variant> {
-        setPopUp(a[0].int32());
-        return Variant();
-    });
-    m.add("AttachMenu", dispid::AttachMenu, K::Method, {i32, i32, text},
+    m.add(QStringLiteral("PopUp"), dispid::PopUp, K::PropertyLet, {i32},
+          [this](const Args& a) -> Result<Variant> {
+              setPopUp(a[0].int32());
+              return Variant();
+          });
+    m.add(QStringLiteral("AttachMenu"), dispid::AttachMenu, K::Method, {i32, i32, text},
           [this](const Args& a) -> Result<Variant> {
               AttachMenu(a[0].int32(), a[1].int32(), a[2].text());
               return Variant();
           });
-    m.add("Blink", dispid::Blink, K::Method, {{VarType::Bool, false, true}},
+    m.add(QStringLiteral("Blink"), dispid::Blink, K::Method, {{VarType::Bool, false, true}},
           [this](const Args& a) -> Result<Variant> {
               // By reference: the caller's own variable when it is a boolean.
               Variant* target = a[0].target();
@@ -120,15 +123,16 @@ void Nimbel::defineMembers() {
                   *target = enable;
               return Variant();
           });
-    m.add("BlinkRate", dispid::BlinkRate, K::PropertyGet, {},
+    m.add(QStringLiteral("BlinkRate"), dispid::BlinkRate, K::PropertyGet, {},
           [this](const Args&) -> Result<Variant> { return Variant(BlinkRate()); });
-    m.add("BlinkRate", dispid::BlinkRate, K::PropertyLet, {i32}, [this](const Args& a) -> Result<Variant> {
-        if (Status s = setBlinkRate(a[0].int32()); !s)
-            return s.error();
-        return Variant();
-    });
+    m.add(QStringLiteral("BlinkRate"), dispid::BlinkRate, K::PropertyLet, {i32},
+          [this](const Args& a) -> Result<Variant> {
+              if (Status s = setBlinkRate(a[0].int32()); !s)
+                  return s.error();
+              return Variant();
+          });
     m.describe(
-        "BlinkRate",
+        QStringLiteral("BlinkRate"),
         QStringLiteral(
             "Returns/sets the number of milliseconds between calls to a Timer control's Timer event."));
 }
@@ -217,7 +221,7 @@ void Nimbel::Blink(bool& Enable) {
         ModifyIcon(nIcon, sTip);
 }
 
-void Nimbel::tmrBlk_Timer() {
+void Nimbel::tmrBlkTimer() {
     if (bIconShown) {
         ModifyIcon(0, sTip);
         bIconShown = false;
@@ -281,7 +285,7 @@ QStringList Nimbel::propertyPages() const {
 }
 
 // The shell's notification: x carries the mouse message, in twips.
-void Nimbel::picNotifier_MouseMove(int, int, double x, double) {
+void Nimbel::picNotifierMouseMove(int, int, double x, double) {
     nMessage = qint32(std::nearbyint(x / screen::twipsPerPixelX()));
     if (bBusy)
         return; // dropped: a notification arrived inside the handling of another

@@ -76,8 +76,8 @@ public:
 
 private:
     void defineMembers();
-    void picNotifier_MouseMove(int button, int shift, double x, double y);
-    void tmrBlk_Timer();
+    void picNotifierMouseMove(int button, int shift, double x, double y);
+    void tmrBlkTimer();
     void showPopup();
     void offerPopUp();
     QString GetMenuText(qint16 command);

@@ -24,6 +24,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,7 +167,7 @@ bool recording() {
 int onset(int runs) {
     WorkFolder work;
     ScheduleWindow* window = openSchedule();
-    platform::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 0, 30)));
+    belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 0, 30)));
     platform::setClock(&clock);
     window->field(1)->setText(QStringLiteral("07:00"));
     Listener listener;

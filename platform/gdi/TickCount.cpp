@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -52,15 +51,6 @@ quint32 GetTickCount() {
 
 void waitForEvents(int timeoutMs) {
     (current() ? *current() : systemTickSource()).waitForEvents(timeoutMs);
-}
-
-void FakeTickSource::waitForEvents(int timeoutMs) {
-    ++waits_;
-    if (step_)
-        step_(timeoutMs);
-    else
-        advance(quint32(std::max(timeoutMs, 0)));
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace platform

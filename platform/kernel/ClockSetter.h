@@ -2,8 +2,6 @@
 
 #include "platform/kernel/SystemTime.h"
 
-#include <QList>
-
 namespace platform {
 
 // Setting the computer's clock, behind a seam: the program sets it only
@@ -40,23 +38,5 @@ ClockSetter& clockSetter();
 // Puts `replacement` in place of the system's setter; nullptr restores it. The
 // caller keeps ownership.
 void setClockSetter(ClockSetter* replacement);
-
-// A setter for tests: keeps every record it is given and answers `result`, at
-// once, or when release() is called while `hold` is set.
-class RecordingClockSetter : public ClockSetter {
-public:
-    void release() { answered(result); }
-
-    QList<SYSTEMTIME> calls;
-    int result = 1;
-    bool hold = false;
-
-protected:
-    void start(const SYSTEMTIME& time) override {
-        calls.append(time);
-        if (!hold)
-            answered(result);
-    }
-};
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace platform::mci {
 
@@ -14,17 +13,6 @@ public:
     virtual void setFileName(const QString& name) = 0;
     virtual void setDeviceType(const QString& type) = 0;
     virtual void setCommand(const QString& command) = 0;
-};
-
-// A player for tests: plays nothing and keeps every setting, in order, as
-// "FileName=Ring.wav", "DeviceType=waveaudio", "Command=play".
-class RecordingPlayer : public Player {
-public:
-    void setFileName(const QString& name) override { calls.append(QStringLiteral("FileName=") + name); }
-    void setDeviceType(const QString& type) override { calls.append(QStringLiteral("DeviceType=") + type); }
-    void setCommand(const QString& command) override { calls.append(QStringLiteral("Command=") + command); }
-
-    QStringList calls;
 };
 
 } // namespace platform::mci

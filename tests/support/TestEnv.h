@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kernel/ClockSetter.h"
+#include "tests/support/RecordingClockSetter.h"
 
 #include <QList>
 
@@ -22,12 +22,12 @@ public:
     int ends() const { return ends_; }
     int lastWindowUnloads() const { return lastWindow_; }
     void answerMessageBoxes(const QList<int>& answers);
-    const platform::RecordingClockSetter& clockSetter() const { return clockSetter_; }
+    const RecordingClockSetter& clockSetter() const { return clockSetter_; }
 
 private:
     int ends_ = 0;
     int lastWindow_ = 0;
-    platform::RecordingClockSetter clockSetter_;
+    RecordingClockSetter clockSetter_;
 };
 
 } // namespace belvor::test

@@ -52,7 +52,7 @@ AboutBox::AboutBox() : Form(formNames::about) {
     Command1 = new QPushButton(QStringLiteral("&موافق"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(kOkButton);
-    connect(Command1, &QPushButton::clicked, this, &AboutBox::Command1Click);
+    connect(Command1, &QPushButton::clicked, this, &AboutBox::command1Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AboutBox::focusMoved);
 }
 
@@ -115,7 +115,7 @@ void AboutBox::Activate() {
     ScrollText();
 }
 
-void AboutBox::Command1Click() {
+void AboutBox::command1Click() {
     bStopScroll = true;
     platform::forms::unload(objectName());
 }

@@ -33,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Command1Click();
+    void command1Click();
     // The box's activation among the program's windows: runs the scroll,
     // returning only when it stops, or restarts the running one.
     void Activate();

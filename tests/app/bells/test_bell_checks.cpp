@@ -2,6 +2,9 @@
 #include "platform/kernel/Clock.h"
 #include "platform/mci/Player.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QHash>
 #include <QtTest>
@@ -10,8 +13,8 @@
 
 using belvor::BellChecks;
 using belvor::Timetable;
-using platform::FakeClock;
-using platform::mci::RecordingPlayer;
+using belvor::test::FakeClock;
+using belvor::test::RecordingPlayer;
 
 namespace {
 
@@ -30,8 +33,7 @@ struct Bench {
     BellChecks checks{&window, [this](int bell) { return fields.value(bell); },
                       [this]() -> platform::mci::Player& { return player; }};
 
-    Bench() { platform::setClock(&clock); }
-    ~Bench() { platform::setClock(nullptr); }
+    belvor::test::ScopedSeam<const platform::Clock> useClock{platform::setClock, &clock};
 
     void at(int h, int m, int s) { clock.setTime(QTime(h, m, s)); }
     // The tick as the timer delivers it.

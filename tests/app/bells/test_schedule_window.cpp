@@ -10,6 +10,9 @@
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/Accessible.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingPlayer.h"
+#include "tests/support/ScopedSeam.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -263,19 +266,18 @@ private slots:
     void aTypedTimeIsStoredAndSounds() {
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        platform::mci::RecordingPlayer player;
+        belvor::test::RecordingPlayer player;
         w->setPlayer(&player);
         w->field(19)->selectAll();
         QTest::keyClicks(w->field(19), QStringLiteral("08:01"));
         QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 3), QStringLiteral("08:01"));
 
-        platform::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 1, 12)));
-        platform::setClock(&clock);
+        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 1, 12)));
+        belvor::test::ScopedSeam useClock(platform::setClock, &clock);
         w->arm(Timetable::WithoutFiveMinutes);
         for (int bell = 1; bell <= 26; ++bell)
             QCOMPARE(w->timer(bell)->isEnabled(), bell >= 17);
         emit w->timer(19)->tick();
-        platform::setClock(nullptr);
         QCOMPARE(player.calls.first(), QStringLiteral("FileName=Ring.wav"));
         QCOMPARE(player.calls.size(), 5);
         QVERIFY(!w->timer(19)->isEnabled());
@@ -313,8 +315,8 @@ private slots:
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir_->filePath(QStringLiteral("no-server"))));
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        platform::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 15, 20)));
-        platform::setClock(&clock);
+        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 15, 20)));
+        belvor::test::ScopedSeam useClock(platform::setClock, &clock);
         w->field(3)->setText(QStringLiteral("07:15"));
         w->field(4)->setText(QStringLiteral("07:15"));
         w->arm(Timetable::WithFiveMinutes);
@@ -331,7 +333,6 @@ private slots:
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toInt(), 8);
         QVERIFY(w->timer(5)->isEnabled());
-        platform::setClock(nullptr);
         if (saved.isNull())
             qunsetenv("PULSE_SERVER");
         else

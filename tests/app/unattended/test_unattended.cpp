@@ -13,6 +13,8 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingPlayer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -93,7 +95,7 @@ private slots:
         days.setHolidays({{QDate(2026, 12, 21), QDate(2026, 12, 21)}});
         auto* unattended = belvor::Unattended::start({Timetable::WithoutFiveMinutes}, days);
         auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
-        platform::mci::RecordingPlayer player;
+        belvor::test::RecordingPlayer player;
         w->setPlayer(&player);
         w->field(17)->setText(QStringLiteral("07:00"));
         w->field(18)->setText(QStringLiteral("13:00"));
@@ -165,7 +167,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<belvor::test::TestEnv> env_;
-    platform::FakeClock clock_;
+    belvor::test::FakeClock clock_;
     QStringList entries_;
 };
 

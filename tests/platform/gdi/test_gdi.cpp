@@ -3,6 +3,7 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/PictureBox.h"
 #include "platform/gdi/TickCount.h"
+#include "tests/support/FakeTickSource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -205,7 +206,7 @@ private slots:
     }
 
     void fakeCounterWrapsAndNeverWaits() {
-        platform::FakeTickSource fake(0xFFFFFFF0u);
+        belvor::test::FakeTickSource fake(0xFFFFFFF0u);
         platform::setTickSource(&fake);
         QCOMPARE(platform::GetTickCount(), 0xFFFFFFF0u);
         fake.advance(0x20);

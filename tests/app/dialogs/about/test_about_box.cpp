@@ -9,6 +9,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeTickSource.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAccessible>
@@ -30,7 +31,7 @@ constexpr int kInnerHeight = 165; // 169 less the border
 // Puts the counter and text drawing under the test's control for one test and
 // records every frame: its rectangle and the counter when it was drawn.
 struct Recorder {
-    platform::FakeTickSource ticks;
+    belvor::test::FakeTickSource ticks;
     QList<gdi::Rect> frames;
     QList<quint32> frameTicks;
     int measures = 0;

@@ -9,6 +9,8 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "tests/support/Accessible.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingClockSetter.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -66,8 +68,8 @@ SYSTEMTIME record(const QDate& date, int hour, int minute, int second) {
 class ClockDialogTest : public QObject {
     Q_OBJECT
 
-    platform::FakeClock clock_;
-    platform::RecordingClockSetter setter_;
+    belvor::test::FakeClock clock_;
+    belvor::test::RecordingClockSetter setter_;
     std::optional<belvor::test::TestEnv> env_;
 
     // Opens the dialog from the registry, as the main window's menu does, with
