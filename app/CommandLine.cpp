@@ -39,7 +39,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // The first argument is the program itself; Qt has taken its own options.
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"));
+        const bool hasValue =
+            i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"));
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             line.action = CommandLine::Action::Help;
             return line;
@@ -72,7 +73,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 const QString& value = arguments.at(++i);
                 const QDate date = QDate::fromString(value, Qt::ISODate);
                 if (!date.isValid())
-                    return error(QStringLiteral("--journal: \"%1\" is not a date like 2026-09-01").arg(value));
+                    return error(
+                        QStringLiteral("--journal: \"%1\" is not a date like 2026-09-01").arg(value));
                 line.journalDate = date;
             }
             continue;
@@ -85,26 +87,25 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 QString commandLineHelp() {
-    return QStringLiteral(
-        "Usage: belvor [OPTION]\n"
-        "A school bell. Without an option it opens on its main window; a timetable\n"
-        "rings once each bell after Run is pressed.\n"
-        "\n"
-        "Options:\n"
-        "  --arm TIMETABLE        start in the notification area with TIMETABLE armed,\n"
-        "                         as after Run, and arm it again at the start of every\n"
-        "                         school day (unattended). Give it twice to arm both.\n"
-        "  --autostart TIMETABLE  start with the desktop session, armed with TIMETABLE\n"
-        "                         (writes the user's own autostart entry; may be given\n"
-        "                         twice); --autostart off removes that entry.\n"
-        "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
-        "                         from the journal, and end.\n"
-        "  -h, --help             print this help and end.\n"
-        "\n"
-        "TIMETABLE is with-five-minutes or without-five-minutes.\n"
-        "\n"
-        "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays).\n"
-        "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
+    return QStringLiteral("Usage: belvor [OPTION]\n"
+                          "A school bell. Without an option it opens on its main window; a timetable\n"
+                          "rings once each bell after Run is pressed.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --arm TIMETABLE        start in the notification area with TIMETABLE armed,\n"
+                          "                         as after Run, and arm it again at the start of every\n"
+                          "                         school day (unattended). Give it twice to arm both.\n"
+                          "  --autostart TIMETABLE  start with the desktop session, armed with TIMETABLE\n"
+                          "                         (writes the user's own autostart entry; may be given\n"
+                          "                         twice); --autostart off removes that entry.\n"
+                          "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
+                          "                         from the journal, and end.\n"
+                          "  -h, --help             print this help and end.\n"
+                          "\n"
+                          "TIMETABLE is with-five-minutes or without-five-minutes.\n"
+                          "\n"
+                          "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays).\n"
+                          "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
 }
 
 } // namespace belvor

@@ -51,12 +51,14 @@ std::optional<int> joinSession(QApplication& app) {
         std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
         return 1;
     case SingleInstance::Outcome::Alone:
-        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n", qUtf8Printable(claim.detail));
+        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n",
+                     qUtf8Printable(claim.detail));
         break;
     case SingleInstance::Outcome::First:
         break;
     }
-    QObject::connect(instance, &SingleInstance::showRequested, [] { platform::forms::show(formNames::mainWindow); });
+    QObject::connect(instance, &SingleInstance::showRequested,
+                     [] { platform::forms::show(formNames::mainWindow); });
     return std::nullopt;
 }
 } // namespace

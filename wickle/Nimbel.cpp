@@ -261,8 +261,7 @@ Status Nimbel::readProperties(const PropertyBag& store) {
         if (key == u"PopUp") {
             PopUp_ = *number;
             offerPopUp();
-        }
-        else if (!tmrBlk->setInterval(*number))
+        } else if (!tmrBlk->setInterval(*number))
             return Error::of(errc::InvalidPropertyValue);
     }
     return {};

@@ -47,12 +47,11 @@ QImage programIconImage(int size) {
     p.end();
 
     // Down to the 16 colours with a 1-bit mask, as the icon file holds it.
-    QImage indexed = image.convertToFormat(QImage::Format_Indexed8,
-                                           {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080,
-                                            0xff800080, 0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000,
-                                            0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff,
-                                            0xffffffff},
-                                           Qt::ThresholdDither | Qt::ThresholdAlphaDither);
+    QImage indexed = image.convertToFormat(
+        QImage::Format_Indexed8,
+        {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+         0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff},
+        Qt::ThresholdDither | Qt::ThresholdAlphaDither);
     QImage result = indexed.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)

@@ -39,9 +39,9 @@ std::optional<JournalEntry> JournalEntry::fromLine(const QString& line) {
         return std::nullopt;
     entry.kind = parts.takeFirst();
     entry.fields = parts;
-    entry.trouble = entry.kind == Journal::kSettings ||
-                    (entry.kind == Journal::kSounded && parts.size() >= 4 &&
-                     parts.at(3) != Journal::outcomeText(SoundOutcome::Played));
+    entry.trouble =
+        entry.kind == Journal::kSettings || (entry.kind == Journal::kSounded && parts.size() >= 4 &&
+                                             parts.at(3) != Journal::outcomeText(SoundOutcome::Played));
     return entry;
 }
 

@@ -73,7 +73,8 @@ void JournalRecorder::soundingDone(int notifyCode) {
     const Playing last = playing_.takeLast();
     const Bell& bell = bells::bell(last.bell);
     if (notifyCode == kFailure)
-        journal_.sounded(bell, last.at, Journal::outcomeOfError(player_->errorMessage()), player_->errorMessage());
+        journal_.sounded(bell, last.at, Journal::outcomeOfError(player_->errorMessage()),
+                         player_->errorMessage());
     else
         journal_.sounded(bell, last.at, SoundOutcome::Played);
 }
@@ -94,8 +95,8 @@ void notifyTrouble(const JournalEntry& entry) {
     if (!entry.trouble)
         return;
     if (entry.kind == Journal::kSettings) {
-        platform::desktopNotice::show(QStringLiteral("belvor"), QStringLiteral("belvor.conf"), entry.sentence(),
-                                      false);
+        platform::desktopNotice::show(QStringLiteral("belvor"), QStringLiteral("belvor.conf"),
+                                      entry.sentence(), false);
         return;
     }
     // Which bell, when and why.

@@ -27,7 +27,6 @@ QString journalReport(const QDate& date, const QList<JournalEntry>& entries, con
             captionWidth = std::max(captionWidth, field(entry, 1).size());
         if (entry.kind == Journal::kSounded)
             ++(entry.trouble ? failed : rang);
-
     }
     const auto caption = [&](const JournalEntry& entry) {
         return QString(captionWidth - field(entry, 1).size(), QLatin1Char(' ')) + kRightToLeftIsolate +
@@ -53,7 +52,8 @@ QString journalReport(const QDate& date, const QList<JournalEntry>& entries, con
         }
         out += QStringLiteral("  %1  %2\n").arg(time, text);
     }
-    out += QStringLiteral("  %1 rang, %2 could not sound\n").arg(locale.toString(rang), locale.toString(failed));
+    out +=
+        QStringLiteral("  %1 rang, %2 could not sound\n").arg(locale.toString(rang), locale.toString(failed));
     return out;
 }
 

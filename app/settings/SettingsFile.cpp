@@ -12,8 +12,9 @@ SettingsFile SettingsFile::read(const QString& path) {
         return parse(path, {});
     if (!file.open(QIODevice::ReadOnly)) {
         SettingsFile settings = parse(path, {});
-        settings.addProblem(0, QStringLiteral("cannot be read (%1); every setting keeps its default")
-                                   .arg(file.errorString()));
+        settings.addProblem(
+            0,
+            QStringLiteral("cannot be read (%1); every setting keeps its default").arg(file.errorString()));
         return settings;
     }
     return parse(path, QString::fromUtf8(file.readAll()));

@@ -53,7 +53,8 @@ QString entryText(const QString& program, const QString& folder, const QList<Tim
         .arg(exec, folder);
 }
 
-bool set(const QList<Timetable>& timetables, const QString& program, const QString& folder, QString* message) {
+bool set(const QList<Timetable>& timetables, const QString& program, const QString& folder,
+         QString* message) {
     const QString path = entryPath();
     if (timetables.isEmpty()) {
         if (QFile::exists(path) && !QFile::remove(path)) {
@@ -77,7 +78,8 @@ bool set(const QList<Timetable>& timetables, const QString& program, const QStri
         *message = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    *message = QStringLiteral("belvor starts with the session, armed, from %1 (%2 written)").arg(folder, path);
+    *message =
+        QStringLiteral("belvor starts with the session, armed, from %1 (%2 written)").arg(folder, path);
     return true;
 }
 

@@ -16,9 +16,9 @@ namespace belvor {
 class DayArming {
 public:
     enum class Action {
-        None,     // the day was already handled
-        Arm,      // a school day begins: arm the timetables again
-        Silence,  // a weekend day or a holiday begins: disarm them
+        None,    // the day was already handled
+        Arm,     // a school day begins: arm the timetables again
+        Silence, // a weekend day or a holiday begins: disarm them
     };
 
     explicit DayArming(SchoolDays days = {}) : days_(std::move(days)) {}

@@ -67,7 +67,8 @@ std::optional<int> runAlone(int argc, char** argv) {
     const bool toolkitOptions = std::any_of(arguments.begin() + 1, arguments.end(), [](const QString& a) {
         return a.size() > 2 && a.startsWith(QLatin1Char('-')) && a.at(1) != QLatin1Char('-');
     });
-    if (line.action == CommandLine::Action::Run || (line.action == CommandLine::Action::Error && toolkitOptions))
+    if (line.action == CommandLine::Action::Run ||
+        (line.action == CommandLine::Action::Error && toolkitOptions))
         return std::nullopt;
     QCoreApplication core(argc, argv); // for the program's path and the user's folders
     QCoreApplication::setApplicationName(QStringLiteral("belvor"));

@@ -7,7 +7,7 @@
 namespace belvor {
 
 namespace {
-constexpr const char* kDayNames[7] = {"monday", "tuesday", "wednesday", "thursday",
+constexpr const char* kDayNames[7] = {"monday", "tuesday",  "wednesday", "thursday",
                                       "friday", "saturday", "sunday"};
 
 QDate isoDate(const QString& text) {
@@ -40,7 +40,8 @@ bool SchoolDays::parseWeekend(const QString& text, QSet<int>* days, QString* err
             if (name == QLatin1String(kDayNames[d]))
                 day = d + 1;
         if (day == 0) {
-            *error = QStringLiteral("\"%1\" is not a day of the week (monday ... sunday)").arg(part.trimmed());
+            *error =
+                QStringLiteral("\"%1\" is not a day of the week (monday ... sunday)").arg(part.trimmed());
             return false;
         }
         found.insert(day);
@@ -58,7 +59,8 @@ QList<SchoolDays::Range> SchoolDays::parseHolidays(const QString& text, QStringL
         const QDate last = ends.size() == 2 ? isoDate(ends.last().trimmed()) : first;
         if (ends.size() > 2 || !first.isValid() || !last.isValid())
             errors->append(QStringLiteral("\"%1\" is not a date like 2026-12-24 or a range like "
-                                          "2026-12-30..2027-01-02").arg(item));
+                                          "2026-12-30..2027-01-02")
+                               .arg(item));
         else if (last < first)
             errors->append(QStringLiteral("the range \"%1\" ends before it starts").arg(item));
         else
@@ -77,7 +79,8 @@ SchoolDays SchoolDays::from(SettingsFile& settings) {
             if (parseWeekend(entry.value, &weekend, &error))
                 days.setWeekend(weekend);
             else
-                settings.addProblem(entry.line, error + QStringLiteral("; the weekend stays friday, saturday"));
+                settings.addProblem(entry.line,
+                                    error + QStringLiteral("; the weekend stays friday, saturday"));
         } else if (entry.key == QLatin1String("holidays")) {
             // Holidays may be spread over lines; a bad item leaves out only itself.
             QStringList errors;

@@ -28,14 +28,14 @@ bool meansUnavailable(const QString& error) {
 
 // Delivers from the event loop, so that no answer comes from inside the call
 // that asked.
-template <typename Done, typename Value>
-void later(Done done, Value value) {
+template <typename Done, typename Value> void later(Done done, Value value) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [done = std::move(done), value] { done(value); }, Qt::QueuedConnection);
 }
 } // namespace
 
-void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc, std::function<void(Outcome)> done) {
+void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc,
+                         std::function<void(Outcome)> done) {
     if (!bus.isConnected()) {
         later(std::move(done), Outcome::Unavailable);
         return;
@@ -79,22 +79,22 @@ void SetLocalTime(const SYSTEMTIME* time, std::function<void(int)> done) {
         timeSetting::later(std::move(done), 0);
         return;
     }
-    timeSetting::setThroughTimedated(
-        QDBusConnection::systemBus(), *usec, [usec = *usec, done = std::move(done)](timeSetting::Outcome outcome) {
-            switch (outcome) {
-            case timeSetting::Outcome::Set:
-                done(1);
-                return;
-            case timeSetting::Outcome::Refused:
-                done(0);
-                return;
-            case timeSetting::Outcome::Unavailable:
-                break;
-            }
-            // No time service on this system: the kernel's clock is set
-            // directly, which it allows only to a user with the right to do so.
-            done(timeSetting::setThroughClock(usec) ? 1 : 0);
-        });
+    timeSetting::setThroughTimedated(QDBusConnection::systemBus(), *usec,
+                                     [usec = *usec, done = std::move(done)](timeSetting::Outcome outcome) {
+                                         switch (outcome) {
+                                         case timeSetting::Outcome::Set:
+                                             done(1);
+                                             return;
+                                         case timeSetting::Outcome::Refused:
+                                             done(0);
+                                             return;
+                                         case timeSetting::Outcome::Unavailable:
+                                             break;
+                                         }
+                                         // No time service on this system: the kernel's clock is set
+                                         // directly, which it allows only to a user with the right to do so.
+                                         done(timeSetting::setThroughClock(usec) ? 1 : 0);
+                                     });
 }
 
 } // namespace platform

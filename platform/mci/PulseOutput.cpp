@@ -30,7 +30,8 @@ public:
         sampleFormat.format = PA_SAMPLE_FLOAT32NE;
         sampleFormat.rate = static_cast<uint32_t>(rate);
         sampleFormat.channels = static_cast<uint8_t>(channels);
-        if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&sampleFormat)) {
+        if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) ||
+            !pa_sample_spec_valid(&sampleFormat)) {
             *error =
                 QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
             return false;

@@ -5,10 +5,10 @@
 #include <QAction>
 #include <QCursor>
 #include <QEventLoop>
-#include <QScreen>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <cstring>
 #include <optional>
 

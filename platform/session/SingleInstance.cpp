@@ -60,7 +60,8 @@ QString SingleInstance::runtimeFolder() {
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWithin) {
     if (const QString problem = privacyProblem(folder_); !problem.isEmpty())
         return {Outcome::Alone, problem};
-    const QByteArray lockPath = QFile::encodeName(folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock"));
+    const QByteArray lockPath =
+        QFile::encodeName(folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock"));
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return {Outcome::Alone, osError("lock file")};
@@ -77,7 +78,8 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWith
     QLocalServer::removeServer(socketPath);
     server_ = new QLocalServer(this);
     if (!server_->listen(socketPath))
-        return {Outcome::Alone, QStringLiteral("cannot listen on %1: %2").arg(socketPath, server_->errorString())};
+        return {Outcome::Alone,
+                QStringLiteral("cannot listen on %1: %2").arg(socketPath, server_->errorString())};
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection())
             serve(peer);
@@ -114,7 +116,8 @@ SingleInstance::Claim SingleInstance::handOver(std::chrono::milliseconds answerW
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
-            return {Outcome::Failed, QStringLiteral("the running copy does not listen: %1").arg(socket.errorString())};
+            return {Outcome::Failed,
+                    QStringLiteral("the running copy does not listen: %1").arg(socket.errorString())};
         QThread::msleep(20);
     }
     socket.write(kShow);

@@ -77,7 +77,8 @@ void answerMenu(const Key& key, QAction* chosen) {
     menus::answerNextTrack(chosen);
     deliverMouseMessage(key.first, key.second, WM_RBUTTONDOWN);
     deliverMouseMessage(key.first, key.second, WM_RBUTTONUP);
-    QMetaObject::invokeMethod(window, [] { menus::clearAnswer(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [] { menus::clearAnswer(); }, Qt::QueuedConnection);
 }
 
 void removeEntry(const Key& key) {

@@ -19,7 +19,8 @@ constexpr int kTitleBar = 32;
 // A title and a close box only: a desktop without a taskbar has no way to
 // bring a minimised window back.
 StandInWindow::StandInWindow(int slot)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("notifyIconStandIn"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kSide, kSide);
@@ -30,7 +31,8 @@ StandInWindow::StandInWindow(int slot)
     // user finds it by its title.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.right() - kMargin - (slot + 1) * (kSide + kMargin), area.bottom() - kMargin - kSide - kTitleBar);
+        move(area.right() - kMargin - (slot + 1) * (kSide + kMargin),
+             area.bottom() - kMargin - kSide - kTitleBar);
     }
 }
 

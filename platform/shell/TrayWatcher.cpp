@@ -15,8 +15,7 @@ namespace {
 
 const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -62,10 +61,9 @@ void TrayWatcher::attach() {
     watchX11();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        busWatch_ = new QDBusServiceWatcher(kStatusNotifierWatcher, bus,
-                                            QDBusServiceWatcher::WatchForRegistration |
-                                                QDBusServiceWatcher::WatchForUnregistration,
-                                            this);
+        busWatch_ = new QDBusServiceWatcher(
+            kStatusNotifierWatcher, bus,
+            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
         connect(busWatch_, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatcher::recheckSoon);
         connect(busWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &TrayWatcher::recheckSoon);
     }

@@ -24,8 +24,8 @@ inline constexpr int No = 7;
 // style's low four bits choose the buttons (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel,
 // 4 Yes/No, 5 Retry/Cancel), the next bits the icon (16, 32, 48, 64); the first
 // button is the default. A Yes/No or Abort/Retry/Ignore box is answered only
-// with one of its buttons: it has no close box and Escape does nothing. Without a title the program's own name stands in the
-// title bar; an empty title shows no text.
+// with one of its buttons: it has no close box and Escape does nothing. Without a title the program's own
+// name stands in the title bar; an empty title shows no text.
 int messageBox(const QString& text, int style, const std::optional<QString>& title = std::nullopt);
 
 // Seam for tests: scripted answers are taken in order instead of showing a box,

@@ -114,7 +114,8 @@ QString TextBox::passCharacters(const QString& typed) {
         return text;
     QString kept;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString character = text.mid(i, n);
         i += n;
         // A character the page lacks is shown as the page writes it, '?',

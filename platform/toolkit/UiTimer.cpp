@@ -103,7 +103,8 @@ private:
         // Timers enabled one after another within that rounding are all due
         // when it fires.
         const Clock::time_point armedAt = now();
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(next - armedAt, Clock::duration{}));
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(std::max(next - armedAt, Clock::duration{}));
         wakeAt_ = armedAt + wait;
         system_.start(wait);
     }

@@ -56,7 +56,8 @@ private slots:
         QDateTime at(QDate(2026, 12, 17), QTime(7, 15, 30));
         QList<JournalEntry> entries;
         Journal journal([&at] { return at; });
-        journal.addSink([&entries](const JournalEntry& e) { entries.append(*JournalEntry::fromLine(e.line())); });
+        journal.addSink(
+            [&entries](const JournalEntry& e) { entries.append(*JournalEntry::fromLine(e.line())); });
         journal.armed(belvor::Timetable::WithFiveMinutes, true);
         journal.sounded(belvor::bells::bell(1), at, SoundOutcome::Played);
         journal.sounded(belvor::bells::bell(2), at, SoundOutcome::ServerUnreachable);
@@ -80,7 +81,8 @@ private slots:
                                     << SoundOutcome::FileUnreadable;
         QTest::newRow("no server") << QStringLiteral("no sound server: Connection refused")
                                    << SoundOutcome::ServerUnreachable;
-        QTest::newRow("no sink") << QStringLiteral("no sound server: No such entity") << SoundOutcome::NoSoundDevice;
+        QTest::newRow("no sink") << QStringLiteral("no sound server: No such entity")
+                                 << SoundOutcome::NoSoundDevice;
         QTest::newRow("stopped") << QStringLiteral("the sound server stopped: Connection terminated")
                                  << SoundOutcome::ServerUnreachable;
     }
@@ -97,7 +99,8 @@ private slots:
         using A = CommandLine::Action;
         QTest::newRow("nothing") << QStringList{} << A::Run << 0;
         QTest::newRow("arm") << QStringList{"--arm", "with-five-minutes"} << A::Run << 1;
-        QTest::newRow("arm both") << QStringList{"--arm", "with-five-minutes", "--arm", "without-five-minutes"}
+        QTest::newRow("arm both") << QStringList{"--arm", "with-five-minutes", "--arm",
+                                                 "without-five-minutes"}
                                   << A::Run << 2;
         QTest::newRow("arm unknown") << QStringList{"--arm", "weekly"} << A::Error << 0;
         QTest::newRow("arm nothing") << QStringList{"--arm"} << A::Error << 0;
@@ -106,8 +109,8 @@ private slots:
         QTest::newRow("journal date") << QStringList{"--journal", "2026-12-17"} << A::Journal << 0;
         QTest::newRow("journal bad date") << QStringList{"--journal", "17/12"} << A::Error << 0;
         QTest::newRow("autostart off") << QStringList{"--autostart", "off"} << A::Autostart << 0;
-        QTest::newRow("autostart with arm") << QStringList{"--autostart", "off", "--arm", "with-five-minutes"}
-                                            << A::Error << 1;
+        QTest::newRow("autostart with arm")
+            << QStringList{"--autostart", "off", "--arm", "with-five-minutes"} << A::Error << 1;
         QTest::newRow("unknown") << QStringList{"--ring"} << A::Error << 0;
     }
     void commandLines() {

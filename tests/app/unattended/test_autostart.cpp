@@ -18,8 +18,8 @@ private slots:
 
         QString message;
         QVERIFY(belvor::autostart::set({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes},
-                                       QStringLiteral("/opt/school bells/belvor"), QStringLiteral("/home/s/bells"),
-                                       &message));
+                                       QStringLiteral("/opt/school bells/belvor"),
+                                       QStringLiteral("/home/s/bells"), &message));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));

@@ -82,12 +82,12 @@ private slots:
             << QStringLiteral("[school]\nholidays = 2027-01-02..2026-12-30\n")
             << QStringLiteral("belvor.conf:2: the range \"2027-01-02..2026-12-30\" ends before it starts")
             << QDate();
-        QTest::newRow("not key = value") << QStringLiteral("[school]\nholidays 2026-12-24\n")
-                                         << QStringLiteral("belvor.conf:2: \"holidays 2026-12-24\" is not")
-                                         << QDate();
-        QTest::newRow("broken heading") << QStringLiteral("[school\nholidays = 2026-12-24\n")
-                                        << QStringLiteral("belvor.conf:1: \"[school\" is not a [section]")
-                                        << QDate();
+        QTest::newRow("not key = value")
+            << QStringLiteral("[school]\nholidays 2026-12-24\n")
+            << QStringLiteral("belvor.conf:2: \"holidays 2026-12-24\" is not") << QDate();
+        QTest::newRow("broken heading")
+            << QStringLiteral("[school\nholidays = 2026-12-24\n")
+            << QStringLiteral("belvor.conf:1: \"[school\" is not a [section]") << QDate();
         QTest::newRow("unknown key") << QStringLiteral("[school]\nweekends = friday\n")
                                      << QStringLiteral("belvor.conf:2: [school] has no setting \"weekends\"")
                                      << QDate();
@@ -121,18 +121,19 @@ private slots:
         QTest::newRow("a week") << QList<QDate>{d("2026-12-16"), d("2026-12-16"), d("2026-12-17"),
                                                 d("2026-12-18"), d("2026-12-19"), d("2026-12-20")}
                                 << QList<A>{A::None, A::None, A::Arm, A::Silence, A::Silence, A::Arm};
-        QTest::newRow("started on a weekend") << QList<QDate>{d("2026-12-18"), d("2026-12-18"), d("2026-12-20")}
-                                              << QList<A>{A::Silence, A::None, A::Arm};
+        QTest::newRow("started on a weekend")
+            << QList<QDate>{d("2026-12-18"), d("2026-12-18"), d("2026-12-20")}
+            << QList<A>{A::Silence, A::None, A::Arm};
         // Set back across midnight and forward again: the new day once.
         QTest::newRow("clock set back across midnight")
             << QList<QDate>{d("2026-12-16"), d("2026-12-17"), d("2026-12-16"), d("2026-12-17")}
             << QList<A>{A::None, A::Arm, A::None, A::None};
         // A wake days later arms that day; the days slept through are skipped.
-        QTest::newRow("wake after days") << QList<QDate>{d("2026-12-15"), d("2026-12-20")}
-                                         << QList<A>{A::None, A::Arm};
+        QTest::newRow("wake after days")
+            << QList<QDate>{d("2026-12-15"), d("2026-12-20")} << QList<A>{A::None, A::Arm};
         // A wrong date corrected arms the right day.
-        QTest::newRow("wrong year corrected") << QList<QDate>{d("2030-01-01"), d("2026-12-17")}
-                                              << QList<A>{A::None, A::Arm};
+        QTest::newRow("wrong year corrected")
+            << QList<QDate>{d("2030-01-01"), d("2026-12-17")} << QList<A>{A::None, A::Arm};
     }
     void dayArming() {
         QFETCH(QList<QDate>, looks);

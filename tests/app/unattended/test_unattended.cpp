@@ -77,7 +77,8 @@ private slots:
     }
 
     void startsArmedInTheTray() {
-        auto* unattended = belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}, {});
+        auto* unattended =
+            belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}, {});
         QVERIFY(unattended);
         auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
         QVERIFY(w);
@@ -121,11 +122,11 @@ private slots:
         QCOMPARE(player.calls.size(), 5);
         // 13:00 is slept through on Thursday: bell 18 stays armed overnight.
         QCOMPARE(armedBells(w), range(18, 26));
-        QCOMPARE(day(18), QList<int>{});      // Friday: disarmed, 18 does not ring
+        QCOMPARE(day(18), QList<int>{}); // Friday: disarmed, 18 does not ring
         QCOMPARE(armedBells(w), QList<int>{});
-        QCOMPARE(day(19), QList<int>{});      // Saturday
+        QCOMPARE(day(19), QList<int>{});         // Saturday
         QCOMPARE(day(20), (QList<int>{17, 18})); // Sunday
-        QCOMPARE(day(21), QList<int>{});      // the holiday
+        QCOMPARE(day(21), QList<int>{});         // the holiday
         QCOMPARE(day(22), (QList<int>{17, 18})); // Tuesday
 
         // The clock set back across midnight and forward again arms nothing:
@@ -155,10 +156,12 @@ private slots:
         const QString when = at(17, 6, 0).toString(Qt::ISODate);
         const QString caption = QStringLiteral("نهاية الطابور وبداية الحصة الأولى");
         QCOMPARE(entries_.size(), 3);
-        QVERIFY2(entries_[0].startsWith(QStringLiteral("%1\ttime\t2\t%2\t").arg(when, caption)), qPrintable(entries_[0]));
+        QVERIFY2(entries_[0].startsWith(QStringLiteral("%1\ttime\t2\t%2\t").arg(when, caption)),
+                 qPrintable(entries_[0]));
         QVERIFY(entries_[0].endsWith(QStringLiteral("\t06:00")));
         QCOMPARE(entries_[1], QStringLiteral("%1\tarmed\twith-five-minutes\tby hand").arg(when));
-        QVERIFY2(entries_[2].startsWith(QStringLiteral("%1\tsounded\t2\t%2\tRing.wav\tfile missing").arg(when, caption)),
+        QVERIFY2(entries_[2].startsWith(
+                     QStringLiteral("%1\tsounded\t2\t%2\tRing.wav\tfile missing").arg(when, caption)),
                  qPrintable(entries_[2]));
         const auto entry = JournalEntry::fromLine(entries_[2]);
         QVERIFY(entry && entry->trouble);

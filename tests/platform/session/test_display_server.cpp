@@ -15,12 +15,16 @@ private slots:
         QTest::addColumn<bool>("wayland");
         QTest::addColumn<QByteArray>("chosen");
         QTest::newRow("X11 desktop") << QByteArray() << true << false << QByteArray("xcb");
-        QTest::newRow("Wayland desktop with Xwayland") << QByteArray() << true << true << QByteArray("xcb;wayland");
-        QTest::newRow("Wayland desktop without Xwayland") << QByteArray() << false << true << QByteArray("wayland");
-        QTest::newRow("no display at all: Qt's own default") << QByteArray() << false << false << QByteArray();
-        QTest::newRow("the user's own choice wins") << QByteArray("wayland") << true << true << QByteArray("wayland");
-        QTest::newRow("a test's own choice wins") << QByteArray("offscreen") << true << false
-                                                  << QByteArray("offscreen");
+        QTest::newRow("Wayland desktop with Xwayland")
+            << QByteArray() << true << true << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland desktop without Xwayland")
+            << QByteArray() << false << true << QByteArray("wayland");
+        QTest::newRow("no display at all: Qt's own default")
+            << QByteArray() << false << false << QByteArray();
+        QTest::newRow("the user's own choice wins")
+            << QByteArray("wayland") << true << true << QByteArray("wayland");
+        QTest::newRow("a test's own choice wins")
+            << QByteArray("offscreen") << true << false << QByteArray("offscreen");
     }
     void choice() {
         QFETCH(QByteArray, requested);

@@ -102,7 +102,8 @@ private slots:
     // place; anywhere else the program runs on its own.
     void folderNotPrivate_data() {
         using P = QFileDevice;
-        const auto owner = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadUser | P::WriteUser | P::ExeUser;
+        const auto owner =
+            P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadUser | P::WriteUser | P::ExeUser;
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QFileDevice::Permissions>("permissions");
         QTest::newRow("none") << QString() << QFileDevice::Permissions();
@@ -110,8 +111,8 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("/missing") << QFileDevice::Permissions();
         QTest::newRow("open to the group") << QStringLiteral("/") << (owner | P::ReadGroup | P::ExeGroup);
         QTest::newRow("open to everyone") << QStringLiteral("/")
-                                          << (owner | P::ReadGroup | P::WriteGroup | P::ExeGroup | P::ReadOther |
-                                              P::WriteOther | P::ExeOther);
+                                          << (owner | P::ReadGroup | P::WriteGroup | P::ExeGroup |
+                                              P::ReadOther | P::WriteOther | P::ExeOther);
     }
     void folderNotPrivate() {
         QFETCH(QString, folder);

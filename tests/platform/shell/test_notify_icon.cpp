@@ -161,7 +161,8 @@ private slots:
         QTest::newRow("xembed middle press") << x << QSystemTrayIcon::MiddleClick << QList<quint32>{519, 520};
         QTest::newRow("xembed unknown") << x << QSystemTrayIcon::Unknown << QList<quint32>{};
         // Activate opens the program: a whole double click.
-        QTest::newRow("sni Activate") << sni << QSystemTrayIcon::Trigger << QList<quint32>{513, 514, 515, 514};
+        QTest::newRow("sni Activate")
+            << sni << QSystemTrayIcon::Trigger << QList<quint32>{513, 514, 515, 514};
         QTest::newRow("sni ContextMenu") << sni << QSystemTrayIcon::Context << QList<quint32>{516, 517};
         QTest::newRow("sni SecondaryActivate")
             << sni << QSystemTrayIcon::MiddleClick << QList<quint32>{519, 520};

@@ -141,9 +141,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("arabic letters") << QStringLiteral("مص") << QStringLiteral("مص");
         QTest::newRow("outside the page") << QStringLiteral("\u06CC\u4E2D") << QStringLiteral("\u06CC\u4E2D");
-        QTest::newRow("beyond the basic plane") << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
-        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0660\u0667:\u06F1\u06F5")
-                                             << QStringLiteral("07:15");
+        QTest::newRow("beyond the basic plane")
+            << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
+        QTest::newRow("arabic-indic digits")
+            << QStringLiteral("\u0660\u0667:\u06F1\u06F5") << QStringLiteral("07:15");
     }
 
     void withoutAHandlerTypingIsFree() {
