@@ -14,7 +14,15 @@ start_belvor
 
 # An X window at all means Xwayland was chosen over the Wayland plugin.
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "the main window did not appear on Xwayland"
-x_geometry "$main"
+# weston places a new window once it has mapped it: the click waits until
+# the window stands still, then goes to its menu bar.
+settled() {
+  local was="$WX,$WY,$WW,$WH"
+  x_geometry "$main"
+  [ "$was" = "$WX,$WY,$WW,$WH" ] && xdotool search --onlyvisible --pid "$BELVOR_PID" | grep -qx "$main"
+}
+WX="" WY="" WW="" WH=""
+wait_for 10 settled || fail "the main window did not settle"
 on_screen mousemove --sync $((WX + WW - 20)) $((WY + 10)) click 1
 on_screen key Down Down Return
 schedule=$(wait_window "$BELVOR_PID" "ضبط التوقيت") || fail "the schedule window did not open"
