@@ -9,6 +9,7 @@ open_schedule() {
   local pid=$1 WX WY WW WH
   window_geometry "$2"
   click_at $((WX + WW - 20)) $((WY + 10))
+  wait_for 10 menu_open "$pid" || return 1
   xdotool key Down Down Return
   wait_window "$pid" "$SCHEDULE_TITLE" 20
 }

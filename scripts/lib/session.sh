@@ -109,6 +109,15 @@ window_of_pid() {
   return 1
 }
 
+# menu_open PID: true when a drop-down menu of that process is mapped.
+menu_open() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xprop -id "$wid" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DROPDOWN_MENU && return 0
+  done
+  return 1
+}
+
 # wait_window PID NAME [SECONDS]: waits until that window is mapped; prints its id.
 wait_window() {
   local pid=$1 name=$2 limit=${3:-20}

@@ -71,10 +71,9 @@ ink_in "$ABOUT" 0 60 && fail "the credits did not start again from the bottom"
 # the drop-down, Left twice walks to "خروج"; Return there and Return on the
 # confirmation end the program.
 click_at $((MX + MW - 20)) $((MY + 10))
-wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -gt 2 ]" ||
-  fail "the drop-down did not open over the scrolling box"
+wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open over the scrolling box"
 xdotool key Left Left Return
-wait_window "$BELVOR_PID" " " 10 >/dev/null || fail "the exit confirmation did not appear"
+wait_for 10 exit_question_shown || fail "the exit confirmation did not appear"
 xdotool key Return
 # Waited for here rather than in a command substitution, whose subshell cannot
 # always collect the exit code of a process that ended before it started.

@@ -5,6 +5,8 @@ source "$BELVOR_SOURCE_DIR/scripts/lib/session.sh"
 
 SHOTS="$BELVOR_BUILD_DIR/e2e-shots"
 MAIN_TITLE="برنامج بيلفور"
+# The exit confirmation's title is left blank: one space.
+EXIT_TITLE=" "
 
 # fresh_workdir: a working folder filled as the run command fills it, with
 # Wickle registered in a registry of the session's own rather than the user's,
@@ -38,3 +40,8 @@ fail() {
   [ -f "$SESSION_TMP/belvor.log" ] && sed 's/^/belvor: /' "$SESSION_TMP/belvor.log" >&2
   exit 1
 }
+
+# exit_question_shown / exit_question_gone: the exit confirmation is mapped,
+# or no longer is.
+exit_question_shown() { window_of_pid "$BELVOR_PID" "$EXIT_TITLE" >/dev/null; }
+exit_question_gone() { window_gone "$BELVOR_PID" "$EXIT_TITLE"; }

@@ -102,11 +102,11 @@ schedule_journey() {
 
   # The exit item, answered No: everything stays, and the bell still comes.
   right_click_icon Up Return
-  wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -ge 3 ]" ||
+  wait_for 10 exit_question_shown ||
     fail "the exit confirmation did not appear"
   # The question is answered only with a button: Tab goes from Yes to No.
   xdotool key Tab space
-  wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -eq 2 ]" ||
+  wait_for 10 exit_question_gone ||
     fail "No did not close the confirmation"
   tray_icon "$BELVOR_PID" >/dev/null || fail "No took the icon away"
 
@@ -117,7 +117,7 @@ schedule_journey() {
   case $way_out in
   tray)
     right_click_icon Up Return
-    wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -ge 3 ]" ||
+    wait_for 10 exit_question_shown ||
       fail "the exit confirmation did not appear"
     xdotool key Return
     ;;
@@ -125,7 +125,7 @@ schedule_journey() {
     schedule=$(open_schedule "$BELVOR_PID" "$main") || fail "the schedule window did not come back"
     window_geometry "$schedule"
     click_at $((WX + 168 + 40)) $((WY + 424 + 16))
-    wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -ge 3 ]" ||
+    wait_for 10 exit_question_shown ||
       fail "the exit confirmation did not appear"
     xdotool key Return
     ;;

@@ -11,6 +11,8 @@
 #   on_screen ARGS...       xdotool on the Xvfb: pointer and keys
 #   x_geometry WID          sets WX, WY, WW, WH of an Xwayland window
 #   wayland_screenshot FILE the whole output, as the compositor draws it
+#   open_first_menu PID WID clicks the first (rightmost) title of that
+#                           window's menu bar until its drop-down is mapped
 
 start_weston() {
   SCREEN=$DISPLAY
@@ -48,4 +50,20 @@ wayland_screenshot() {
   rm -rf "$dir" && mkdir -p "$dir" "$(dirname "$1")"
   (cd "$dir" && weston-screenshooter) >/dev/null 2>&1
   mv "$dir"/wayland-screenshot-*.png "$1"
+}
+
+# A click that weston spends on raising or focusing the window, or one that
+# came while weston was still placing it, opens nothing: the title is found
+# and clicked again until the menu is there. Keys typed before it is mapped
+# would go to the window beneath.
+open_first_menu() {
+  local try
+  for try in 1 2 3; do
+    x_geometry "$2"
+    on_screen mousemove --sync $((WX + WW - 20)) $((WY + 10)) click 1
+    wait_for 5 menu_open "$1" && return 0
+    echo "no menu after click $try on the title" >&2
+  done
+  wayland_screenshot "$SHOTS/wayland-no-menu.png"
+  return 1
 }

@@ -14,15 +14,13 @@ window_geometry "$wid"
 
 # The drop-down "إعداد" stands at the right end of the bar.
 click_at $((WX + WW - 20)) $((WY + 10))
-wait_for 10 bash -c "xdotool search --onlyvisible --pid $BELVOR_PID | wc -l | grep -qv '^1$'" ||
-  fail "the drop-down did not open"
+wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open"
 screenshot "$SHOTS/main-window-menu-open.png"
 
 # From the open drop-down the Left arrow walks the bar towards its left end:
 # "تعليمات", then "خروج", which Return chooses.
 xdotool key Left Left Return
-wait_for 10 bash -c "xdotool search --onlyvisible --pid $BELVOR_PID | wc -l | grep -qv '^1$'" ||
-  fail "the exit confirmation did not appear"
+wait_for 10 exit_question_shown || fail "the exit confirmation did not appear"
 screenshot "$SHOTS/exit-confirmation.png"
 xdotool key Return
 wait_belvor_exit || fail "belvor did not end after Enter"

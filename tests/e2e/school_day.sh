@@ -83,6 +83,7 @@ double_click_icon
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "a double click did not show the main window"
 window_geometry "$main"
 click_at $((WX + WW - 20)) $((WY + 10))
+wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open"
 xdotool key Down Return
 clock=$(wait_window "$BELVOR_PID" "$CLOCK_TITLE") || fail "the clock dialog did not open"
 screenshot "$SHOTS/school-day-clock.png"
@@ -135,10 +136,9 @@ while read -r _ start _; do
   i=$((i + 1))
 done <<<"$sounds"
 
-# The exit confirmation, its title left blank, from the icon's menu.
+# The exit confirmation, from the icon's menu.
 right_click_icon Up Return
-wait_for 10 xdotool search --onlyvisible --pid "$BELVOR_PID" --name '^ $' ||
-  fail "the exit confirmation did not appear"
+wait_for 10 exit_question_shown || fail "the exit confirmation did not appear"
 xdotool key Return
 wait_belvor_exit || fail "belvor did not end after Yes"
 [ "$(stored_time db_5_minot 13)" = "12:15" ] || fail "the store does not hold 12:15 for bell 13"

@@ -23,7 +23,7 @@ settled() {
 }
 WX="" WY="" WW="" WH=""
 wait_for 10 settled || fail "the main window did not settle"
-on_screen mousemove --sync $((WX + WW - 20)) $((WY + 10)) click 1
+open_first_menu "$BELVOR_PID" "$main" || fail "the menu did not open"
 on_screen key Down Down Return
 schedule=$(wait_window "$BELVOR_PID" "ضبط التوقيت") || fail "the schedule window did not open"
 wayland_screenshot "$SHOTS/wayland-schedule.png"

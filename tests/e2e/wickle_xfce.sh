@@ -43,11 +43,11 @@ shown_windows() { xdotool search --onlyvisible --class . 2>/dev/null || true; }
 panel_windows() { shown_windows | wc -l; }
 base=$(panel_windows)
 shown_windows | sort >"$SESSION_TMP/before"
-menu_open() { [ "$(panel_windows)" -gt "$base" ]; }
+panel_menu_open() { [ "$(panel_windows)" -gt "$base" ]; }
 
 # The panel's menu, at the icon.
 xdotool mousemove "$CX" "$CY" click 3
-wait_for 10 menu_open || host_fail "the panel showed no menu"
+wait_for 10 panel_menu_open || host_fail "the panel showed no menu"
 screenshot "$SHOTS/wickle-xfce-menu.png"
 window_geometry "$(shown_windows | sort | comm -13 "$SESSION_TMP/before" - | head -1)"
 echo "menu at $WX,$WY, ${WW}x$WH; icon at $CX,$CY"
