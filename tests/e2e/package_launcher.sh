@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The launcher that the desktop entry runs, on an installation made with
-# cmake --install into a temporary prefix, with the program swapped for a
+# cmake --install under a temporary root, with the program swapped for a
 # stand-in that records where and how it was started. Each user gets a
 # working folder of their own under the XDG data home, filled from the shipped
 # copies only where a file is missing; a school's own files are never touched.
 source "$(dirname "$0")/lib.sh"
 session_init
 
-prefix="$SESSION_TMP/prefix"
-cmake --install "$BELVOR_BUILD_DIR" --prefix "$prefix" >"$SESSION_TMP/install.log" 2>&1 ||
+# Staged under DESTDIR: the autostart entry's place is absolute (/etc/xdg),
+# and a bare --prefix would write it into this machine's /etc.
+root="$SESSION_TMP/root"
+prefix="$root/usr/local"
+DESTDIR="$root" cmake --install "$BELVOR_BUILD_DIR" --prefix /usr/local >"$SESSION_TMP/install.log" 2>&1 ||
   { cat "$SESSION_TMP/install.log" >&2; fail "cmake --install failed"; }
+[ -f "$root/etc/xdg/autostart/belvor.desktop" ] || fail "the autostart entry was not staged under the root"
 shipped="$prefix/share/belvor/workdir"
 for f in db_taim.mdb Ring.wav Athan.wav; do [ -s "$shipped/$f" ] || fail "$f is not installed"; done
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/belvor.desktop")
