@@ -3,13 +3,22 @@
 
 SCHEDULE_TITLE="ضبط التوقيت"
 
+# open_main_menu PID MAIN_WID: clicks "إعداد", the title at the right end of
+# the main window's menu bar, and waits until its drop-down is mapped: keys
+# typed before then would go to the window beneath.
+open_main_menu() {
+  local base WX WY WW WH
+  base=$(shown_count "$1")
+  window_geometry "$2"
+  click_at $((WX + WW - 20)) $((WY + 10))
+  wait_for 10 more_shown "$1" "$base"
+}
+
 # open_schedule PID MAIN_WID: the main window's "إعداد" then
 # "ضبط التوقيت للحصص"; prints the schedule window's id.
 open_schedule() {
-  local pid=$1 WX WY WW WH
-  window_geometry "$2"
-  click_at $((WX + WW - 20)) $((WY + 10))
-  wait_for 10 menu_open "$pid" || return 1
+  local pid=$1
+  open_main_menu "$pid" "$2" || return 1
   xdotool key Down Down Return
   wait_window "$pid" "$SCHEDULE_TITLE" 20
 }

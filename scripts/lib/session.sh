@@ -109,14 +109,11 @@ window_of_pid() {
   return 1
 }
 
-# menu_open PID: true when a drop-down menu of that process is mapped.
-menu_open() {
-  local wid
-  for wid in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    xprop -id "$wid" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DROPDOWN_MENU && return 0
-  done
-  return 1
-}
+# shown_count PID: how many windows of that process are mapped.
+shown_count() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+
+# more_shown PID COUNT: true when more than COUNT windows of it are mapped.
+more_shown() { [ "$(shown_count "$1")" -gt "$2" ]; }
 
 # wait_window PID NAME [SECONDS]: waits until that window is mapped; prints its id.
 wait_window() {

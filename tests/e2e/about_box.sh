@@ -17,16 +17,10 @@ ink_in() {
   [ -n "$darkest" ] && [ "$darkest" -lt 40 ]
 }
 
-visible_windows() { xdotool search --onlyvisible --pid "$BELVOR_PID" 2>/dev/null | wc -l; }
-
 # open_about: "تعليمات" stands left of the drop-down "إعداد", which opens from
 # the right end of the bar; sets ABOUT.
 open_about() {
-  local before
-  before=$(visible_windows)
-  click_at $((MX + MW - 20)) $((MY + 10))
-  wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -gt $before ]" ||
-    fail "the drop-down did not open"
+  open_main_menu "$BELVOR_PID" "$main" || fail "the drop-down did not open"
   xdotool key Left Return
   ABOUT=$(wait_window "$BELVOR_PID" "$ABOUT_TITLE") || fail "the about box did not appear"
 }
@@ -38,8 +32,6 @@ fresh_workdir
 start_belvor
 
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "the main window did not appear"
-window_geometry "$main"
-MX=$WX MY=$WY MW=$WW
 
 open_about
 window_geometry "$ABOUT"
@@ -70,8 +62,7 @@ ink_in "$ABOUT" 0 60 && fail "the credits did not start again from the bottom"
 # The exit from the main window's menu, chosen while the box scrolls: from
 # the drop-down, Left twice walks to "خروج"; Return there and Return on the
 # confirmation end the program.
-click_at $((MX + MW - 20)) $((MY + 10))
-wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open over the scrolling box"
+open_main_menu "$BELVOR_PID" "$main" || fail "the drop-down did not open over the scrolling box"
 xdotool key Left Left Return
 wait_for 10 exit_question_shown || fail "the exit confirmation did not appear"
 xdotool key Return

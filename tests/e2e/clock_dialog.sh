@@ -28,8 +28,7 @@ day_before=$(TZ="$ZONE" date +%F)
 
 # The drop-down "إعداد" stands at the right end of the bar; its first item
 # opens the dialog.
-click_at $((WX + WW - 20)) $((WY + 10))
-wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open"
+open_main_menu "$BELVOR_PID" "$main" || fail "the drop-down did not open"
 xdotool key Down Return
 dialog=$(wait_window "$BELVOR_PID" "$CLOCK_TITLE") || fail "the clock dialog did not appear"
 window_geometry "$dialog"

@@ -1,7 +1,8 @@
-# Sourced by every end-to-end test: the session helpers, plus starting belvor
+# Sourced by every end-to-end test: the session and driving helpers, plus starting belvor
 # in a fresh working folder of its own.
 set -euo pipefail
 source "$BELVOR_SOURCE_DIR/scripts/lib/session.sh"
+source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 
 SHOTS="$BELVOR_BUILD_DIR/e2e-shots"
 MAIN_TITLE="برنامج بيلفور"

@@ -1,7 +1,6 @@
 # Sourced after lib.sh and lib_audio.sh: the schedule window's journey from the
 # main window to the notification area and out again, driven only as a user
 # drives it. The window-driving helpers are shared with the benchmarks.
-source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 
 ABOUT_TITLE="تعليمات حول البرنامج"
 

@@ -57,11 +57,12 @@ wayland_screenshot() {
 # and clicked again until the menu is there. Keys typed before it is mapped
 # would go to the window beneath.
 open_first_menu() {
-  local try
+  local try base
+  base=$(shown_count "$1")
   for try in 1 2 3; do
     x_geometry "$2"
     on_screen mousemove --sync $((WX + WW - 20)) $((WY + 10)) click 1
-    wait_for 5 menu_open "$1" && return 0
+    wait_for 5 more_shown "$1" "$base" && return 0
     echo "no menu after click $try on the title" >&2
   done
   wayland_screenshot "$SHOTS/wayland-no-menu.png"

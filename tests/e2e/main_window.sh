@@ -13,8 +13,7 @@ window_geometry "$wid"
 [ "$WW" -eq 406 ] || fail "client width $WW, expected 406"
 
 # The drop-down "إعداد" stands at the right end of the bar.
-click_at $((WX + WW - 20)) $((WY + 10))
-wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open"
+open_main_menu "$BELVOR_PID" "$wid" || fail "the drop-down did not open"
 screenshot "$SHOTS/main-window-menu-open.png"
 
 # From the open drop-down the Left arrow walks the bar towards its left end:

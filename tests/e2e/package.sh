@@ -131,7 +131,6 @@ done
 
 # 4. Run: the main window goes, the icon stands in the notification area.
 # (Wickle, registered machine-wide, is what lets Run hide the program there.)
-source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
 [ "$(xdotool search --onlyvisible --pid "$BELVOR_PID" | wc -l)" -eq 1 ] || fail "a window is still shown after Run"
 screenshot "$SHOTS/package-after-run.png"

@@ -81,9 +81,7 @@ echo "armed at $(date -u -d @"$(program_clock)" +%T) of the program's clock"
 audio_wait_heard $((4 * 3600 / SPEED + 30)) "$SESSION_TMP/day.raw" Ring 8 || fail "bell 8 was not heard"
 double_click_icon
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "a double click did not show the main window"
-window_geometry "$main"
-click_at $((WX + WW - 20)) $((WY + 10))
-wait_for 10 menu_open "$BELVOR_PID" || fail "the drop-down did not open"
+open_main_menu "$BELVOR_PID" "$main" || fail "the drop-down did not open"
 xdotool key Down Return
 clock=$(wait_window "$BELVOR_PID" "$CLOCK_TITLE") || fail "the clock dialog did not open"
 screenshot "$SHOTS/school-day-clock.png"
@@ -119,22 +117,20 @@ sounds=$(audio_sounds "$SESSION_TMP/day.raw" | awk '{
   print }')
 echo "$sounds"
 
-# Sixteen sounds, bell 12 the Athan; each came as far after the first as its
-# minute is after 07:00, give or take how far the ticks crept through their
-# minute (both armings were at a minute's start, see at_minute_start): a bell
-# in another minute would be a whole minute off.
+# Sixteen sounds, bell 12 the Athan.
 [ "$(echo "$sounds" | wc -l)" -eq 16 ] || fail "heard $(echo "$sounds" | wc -l) sounds, expected 16"
 kinds=$(echo "$sounds" | awk '{print $5}' | tr '\n' ' ')
 [ "$kinds" = "Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Athan Ring Ring Ring Ring " ] ||
   fail "heard: $kinds"
-first=$(echo "$sounds" | awk 'NR == 1 {print $2}')
-i=0
-while read -r _ start _; do
-  expected=$(($(seconds_of "${BELLS[i]}") - $(seconds_of 07:00)))
-  late=$(awk -v s="$start" -v f="$first" -v speed="$SPEED" -v e="$expected" 'BEGIN { printf "%d\n", (s - f) * speed - e }')
-  [ "$late" -ge -15 ] && [ "$late" -le 57 ] || fail "bell $((i + 1)) came ${late}s off its minute ${BELLS[i]}"
-  i=$((i + 1))
-done <<<"$sounds"
+# Each bell sounded once, in its own minute of the program's clock, as the
+# journal has it. Not from the sink: at this speed half a second of a busy
+# machine's delay before a sound starts is most of a minute of that clock.
+journal="$XDG_STATE_HOME/belvor/journal.log"
+for i in "${!BELLS[@]}"; do
+  at=$(awk -F'\t' -v n=$((i + 1)) '$2 == "sounded" && $3 == n { print $1 }' "$journal")
+  [ "$(wc -l <<<"$at")" -eq 1 ] && [[ $at == "${DAY}T${BELLS[i]}:"* ]] ||
+    fail "bell $((i + 1)) sounded at '${at//$'\n'/ }', not once in its minute ${BELLS[i]}"
+done
 
 # The exit confirmation, from the icon's menu.
 right_click_icon Up Return

@@ -8,7 +8,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_sni.sh"
-source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 
 ABOUT_TITLE="تعليمات حول البرنامج"
 visible_windows() { { xdotool search --onlyvisible --pid "$BELVOR_PID" 2>/dev/null || true; } | wc -l; }

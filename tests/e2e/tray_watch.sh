@@ -4,7 +4,6 @@
 # told by the tray host's own comings and goings (the program looks nowhere
 # on a clock for them).
 source "$(dirname "$0")/lib.sh"
-source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 session_init
 start_display
 start_tray_host
