@@ -28,7 +28,9 @@ namespace belvor {
 // tick takes their phase, and its first tick, up to a minute early, looks at
 // nothing when it comes in the minute the check was armed in. The minutes a
 // check compares are the same as when it ticks from its own arming; only the
-// second within the minute at which its bell sounds is the others'.
+// second within the minute at which its bell sounds is the others'. So bells
+// of one minute in the two timetables sound in one pass, as two bells of one
+// timetable do: the one armed later takes the player at once.
 class BellChecks {
 public:
     using FieldText = std::function<QString(int bell)>;
