@@ -4,6 +4,8 @@
 #include "platform/mci/Player.h"
 #include "platform/toolkit/UiTimer.h"
 
+#include <utility>
+
 namespace belvor {
 
 BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
@@ -11,6 +13,7 @@ BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
     for (const Bell& bell : bells::kTable) {
         auto* timer = new platform::UiTimer(window, bell.timerName());
         timer->setInterval(bells::kCheckIntervalMs);
+        timer->setInStep(true);
         QObject::connect(timer, &platform::UiTimer::tick, window,
                          [this, number = bell.number] { tick(number); });
         timers_.at(size_t(bell.number - 1)) = timer;
@@ -18,8 +21,16 @@ BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
 }
 
 void BellChecks::arm(Timetable timetable) {
-    for (const Bell& bell : bells::of(timetable))
-        timer(bell.number)->setEnabled(true);
+    const QString joining = platform::UiTimer::inStepWaiting(bells::kCheckIntervalMs)
+                                ? clockText(platform::clock().now().time())
+                                : QString();
+    for (const Bell& bell : bells::of(timetable)) {
+        platform::UiTimer* check = timer(bell.number);
+        if (check->isEnabled())
+            continue;
+        joinedIn_.at(size_t(bell.number - 1)) = joining;
+        check->setEnabled(true);
+    }
 }
 
 QString BellChecks::clockText(const QTime& time) {
@@ -29,9 +40,12 @@ QString BellChecks::clockText(const QTime& time) {
 }
 
 void BellChecks::tick(int number) {
+    const QString now = clockText(platform::clock().now().time());
+    if (std::exchange(joinedIn_.at(size_t(number - 1)), QString()) == now)
+        return;
     // The field's text as it is now, typed or stored, compared character for
     // character: "7:15" or " 07:15" never equals the clock.
-    if (fieldText_(number) != clockText(platform::clock().now().time()))
+    if (fieldText_(number) != now)
         return;
     sound(bells::bell(number));
     timer(number)->setEnabled(false);

@@ -22,6 +22,15 @@ namespace belvor {
 // that they go with it. Once armed, a check compares the clock, written as
 // "hh:mm", with its field's text at every tick; when they are equal it sounds
 // its bell on the shared player and disarms itself.
+//
+// The checks tick in step with every other minute timer of the waiting
+// program, so that they all wake it once a minute: a check armed while others
+// tick takes their phase, and its first tick, up to a minute early, looks at
+// nothing when it comes in the minute the check was armed in. The minutes a
+// check compares are the same as when it ticks from its own arming; only the
+// second within the minute at which its bell sounds is the others'. So bells
+// of one minute in the two timetables sound in one pass, as two bells of one
+// timetable do: the one armed later takes the player at once.
 class BellChecks {
 public:
     using FieldText = std::function<QString(int bell)>;
@@ -32,7 +41,8 @@ public:
     platform::UiTimer* timer(int bell) const { return timers_.at(size_t(bell - 1)); }
 
     // Enables the checks of the timetable's bells in ascending order; their
-    // first tick comes one interval later. Nothing else changes.
+    // first comparison comes in the next minute or later. Checks already
+    // armed keep their phase. Nothing else changes.
     void arm(Timetable timetable);
 
     // The tick of bell check `bell`.
@@ -49,6 +59,9 @@ private:
     void sound(const Bell& bell);
 
     std::array<platform::UiTimer*, bells::kCount> timers_{};
+    // For a check armed into the others' phase and not yet ticked, the clock
+    // text it was armed at; empty otherwise.
+    std::array<QString, bells::kCount> joinedIn_{};
     FieldText fieldText_;
     PlayerOf player_;
     std::function<void(int bell)> sounded_;

@@ -47,6 +47,7 @@ Unattended::Unattended(ScheduleWindow* window, QList<Timetable> timetables, Scho
     : QObject(window), window_(window), timetables_(std::move(timetables)), days_(std::move(days)),
       minute_(new platform::UiTimer(this, QStringLiteral("DayWatch"))) {
     minute_->setInterval(bells::kCheckIntervalMs);
+    minute_->setInStep(true);
     connect(minute_, &platform::UiTimer::tick, this, &Unattended::look);
     minute_->setEnabled(true);
     const QDate today = platform::clock().now().date();

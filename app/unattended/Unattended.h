@@ -17,7 +17,7 @@ class ScheduleWindow;
 // The unattended bells: the program started armed, as if the schedule window
 // had been opened, each timetable's option chosen and Run pressed, and armed
 // again at the start of every school day. The day is looked at once a minute,
-// on a timer started with the checks so that both wake together; a wake from
+// on a timer in step with the checks so that both wake together; a wake from
 // sleep or a clock set across midnight is seen at the next look, and a bell
 // whose minute has passed by then does not ring late, since a check only
 // ever rings in its own minute. On a weekend day or a holiday the checks are

@@ -61,7 +61,11 @@ if [ -n "${BENCH_BEFORE:-}" ]; then
   before_registry="$SESSION_TMP/components-before.ini"
   BELVOR_COMPONENT_REGISTRY=$before_registry "$root/scripts/prepare-workdir.sh" "$before_build" "$work-before" >/dev/null
   store_times "$work-before"
-  BELVOR_COMPONENT_REGISTRY=$before_registry start_belvor before "$before_build" "$work-before"
+  # A runtime folder of its own too: in belvor's, it would find the copy
+  # already running there and hand over to it.
+  mkdir -m 700 "$SESSION_TMP/runtime-before"
+  BELVOR_COMPONENT_REGISTRY=$before_registry XDG_RUNTIME_DIR="$SESSION_TMP/runtime-before" \
+    start_belvor before "$before_build" "$work-before"
   programs+=(before)
 fi
 state="after Run, both timetables armed, a bell rung, in the notification area"

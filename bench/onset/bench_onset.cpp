@@ -184,6 +184,7 @@ int onset(int runs) {
     if (!QTest::qWaitForWindowExposed(window))
         say(QStringLiteral("onset: the window was not shown"));
     QList<double> belvor, paplay;
+    window->arm(Timetable::WithFiveMinutes);
     for (int i = -1; i < runs; ++i) {
         if (i == 0) {
             belvor.clear();
@@ -191,7 +192,10 @@ int onset(int runs) {
         }
         // One sounding of bell 1 from its tick; then paplay from its start.
         spinUntil([&] { return listener.quietFor(300); }, 5000);
-        window->arm(Timetable::WithFiveMinutes);
+        // Bell 1 alone armed again: arming its timetable while its other
+        // checks tick would take their phase, and a tick in the minute of
+        // arming then compares nothing.
+        window->timer(1)->setEnabled(true);
         listener.reset();
         qint64 t0 = listener.nowNs();
         emit window->timer(1)->tick();

@@ -24,6 +24,11 @@ Clock::time_point now() {
 // next due.
 class Wheel : public QObject {
 public:
+    struct Entry {
+        UiTimer* timer;
+        Clock::time_point due;
+    };
+
     // Made with the application and gone with it, with its system timer.
     static Wheel& instance() {
         if (!wheel())
@@ -35,6 +40,9 @@ public:
     static Wheel* existing() { return wheel(); }
 
     void schedule(UiTimer* timer, Clock::time_point due) {
+        if (timer->isInStep())
+            if (const Entry* step = inStepWith(timer->interval(), timer))
+                due = step->due;
         if (Entry* entry = find(timer))
             entry->due = due;
         else
@@ -52,6 +60,15 @@ public:
     }
 
     Clock::time_point nextWakeUp() const { return wakeAt_; }
+
+    // A waiting in-step timer of `interval` other than `except`; all of them
+    // share one due time.
+    const Entry* inStepWith(int interval, const UiTimer* except = nullptr) const {
+        const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+            return e.timer != except && e.timer->isInStep() && e.timer->interval() == interval;
+        });
+        return it == entries_.end() ? nullptr : &*it;
+    }
 
     // Every timer due by now ticks, in the order the timers were enabled,
     // and its next tick is due one interval from now. The system timer is
@@ -110,10 +127,6 @@ private:
     }
 
     QTimer system_;
-    struct Entry {
-        UiTimer* timer;
-        Clock::time_point due;
-    };
 
     Entry* find(UiTimer* timer) {
         const auto it = std::find_if(entries_.begin(), entries_.end(),
@@ -148,6 +161,11 @@ UiTimer::UiTimer(QObject* parent, const QString& name) : QObject(parent) {
 UiTimer::~UiTimer() {
     if (Wheel* wheel = Wheel::existing())
         wheel->cancel(this);
+}
+
+bool UiTimer::inStepWaiting(int interval) {
+    const Wheel* wheel = Wheel::existing();
+    return wheel != nullptr && wheel->inStepWith(interval) != nullptr;
 }
 
 bool UiTimer::setInterval(int ms) {

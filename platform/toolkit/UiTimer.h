@@ -35,6 +35,18 @@ public:
     // Enabling an enabled timer leaves its phase as it is.
     void setEnabled(bool enabled);
 
+    // Timers that must wake together though started at different moments
+    // (the bell checks of two timetables, the day watch) tick in step: one
+    // started while another in-step timer of the same interval waits takes
+    // that one's phase, so its first tick comes with the other's next one,
+    // up to one interval early. Off unless set; takes effect at the next
+    // start.
+    void setInStep(bool inStep) { inStep_ = inStep; }
+    bool isInStep() const { return inStep_; }
+    // Whether an in-step timer of `interval` started now would take the
+    // phase of one already waiting.
+    static bool inStepWaiting(int interval);
+
 signals:
     void tick();
 
@@ -43,6 +55,7 @@ private:
 
     int interval_ = 0;
     bool enabled_ = false;
+    bool inStep_ = false;
 };
 
 // Seam for tests: the clock the timers count by, and the pass the system

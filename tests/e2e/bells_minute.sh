@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A real minute: the schedule window in a fresh working folder, two bells typed
 # into their fields as a user types them, each timetable armed, and the bells
-# heard at the private sound server's null sink a minute later: bell 17 rings
-# Ring.wav, and bell 12, armed three seconds later, plays Athan.wav. The two are
-# told apart by what the recording holds. Run does not exist yet, so a small
+# heard at the private sound server's null sink: bell 17 rings Ring.wav a minute
+# after its arming, and bell 12, armed three seconds later and due a minute
+# after bell 17, plays Athan.wav at bell 17's second of its minute, since the
+# checks armed later tick in step with those already ticking. The two are told
+# apart by what the recording holds. Run does not exist yet, so a small
 # host program shows the window and arms it on request.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
@@ -33,42 +35,42 @@ type_time() {
   xdotool type --delay 30 "$3"
 }
 
-# Both ticks must fall in one clock minute: arm no later than 40 seconds into
-# a minute, so the second arming's first tick comes by second 45 of the next.
+# Both armings fall in one clock minute: arm no later than 40 seconds into it.
 wait_for 30 bash -c '[ $((10#$(date +%S))) -le 40 ]' || fail "the clock never came round"
 audio_record_start "$SESSION_TMP/bells.raw"
 echo "arm 2" >&3
 echo "arm 1 3000" >&3
 wait_said "^armed 2 " 1 || host_fail "timetable 2 was not armed"
 armed=$(grep "^armed 2 " "$SESSION_TMP/host.out" | cut -d' ' -f3)
-due=$(date -d "$armed 60 seconds" +%H:%M)
+due=$(date -d "$armed 60 seconds" +%H:%M) due_next=$(date -d "$armed 120 seconds" +%H:%M)
 
 # The fields are typed into while their checks are armed: the next tick
 # compares what they hold then. Text12 stands in Frame1 (left column, fourth
 # row), Text17 in Frame2 (right column, first row).
-type_time 96 204 "$due"
+type_time 96 204 "$due_next"
 echo "frame 2" >&3
 wait_said "^ok" 1 || host_fail "Frame2 was not shown"
 type_time 336 84 "$due"
 screenshot "$SHOTS/bells-minute-frame2.png"
 echo "text 12" >&3
 echo "text 17" >&3
-wait_for 10 bash -c "[ \$(grep -c '^$due\$' '$SESSION_TMP/host.out') -ge 2 ]" || host_fail "the fields do not hold $due"
+wait_for 10 bash -c "grep -q '^$due_next\$' '$SESSION_TMP/host.out' && grep -q '^$due\$' '$SESSION_TMP/host.out'" ||
+  host_fail "the fields do not hold $due_next and $due"
 wait_said "^armed 1 " 1 || host_fail "timetable 1 was not armed"
 
-audio_wait_heard 90 "$SESSION_TMP/bells.raw" Athan ||
-  { audio_sounds "$SESSION_TMP/bells.raw" >&2; host_fail "no bell was heard within 90 seconds"; }
+audio_wait_heard 150 "$SESSION_TMP/bells.raw" Athan ||
+  { audio_sounds "$SESSION_TMP/bells.raw" >&2; host_fail "no Athan was heard within 150 seconds"; }
 wait_said "^done " 2 20 || host_fail "the sounding did not end"
 audio_record_stop
 sounds=$(audio_sounds "$SESSION_TMP/bells.raw")
 echo "$sounds"
 kinds=$(echo "$sounds" | awk '{print $5}' | tr '\n' ' ')
 [ "$kinds" = "Ring Athan " ] || host_fail "heard: $kinds; expected Ring then Athan"
-# Each was heard about a minute after its arming.
+# Ring about a minute after its arming; Athan a minute after Ring, in step.
 ring_at=$(echo "$sounds" | awk '$5 == "Ring" {print int($2)}')
 athan_at=$(echo "$sounds" | awk '$5 == "Athan" {print int($2)}')
 [ "$ring_at" -ge 55 ] && [ "$ring_at" -le 66 ] || host_fail "Ring came ${ring_at}s after arming"
-[ $((athan_at - ring_at)) -ge 2 ] && [ $((athan_at - ring_at)) -le 4 ] || host_fail "Athan came $((athan_at - ring_at))s after Ring"
+[ $((athan_at - ring_at)) -ge 59 ] && [ $((athan_at - ring_at)) -le 61 ] || host_fail "Athan came $((athan_at - ring_at))s after Ring"
 
 echo "close" >&3
 wait_for 10 bash -c "! kill -0 $HOST_PID" || host_fail "the host did not end"

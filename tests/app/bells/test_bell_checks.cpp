@@ -3,6 +3,7 @@
 #include "platform/mci/Player.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeUiTime.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedSeam.h"
 
@@ -39,6 +40,29 @@ struct Bench {
     // The tick as the timer delivers it.
     void tick(int bell) { emit checks.timer(bell)->tick(); }
     bool armed(int bell) const { return checks.timer(bell)->isEnabled(); }
+};
+
+// The checks ticked by their timers: the program's clock and the timers'
+// time move together to each wake-up.
+struct TimedBench : Bench {
+    belvor::test::FakeUiTime uiTime;
+
+    void advance(std::chrono::milliseconds by) {
+        uiTime.advance(by);
+        clock.advance(by.count());
+    }
+    void wakeUp() {
+        advance(
+            std::chrono::ceil<std::chrono::milliseconds>(platform::uiTimerSeam::nextWakeUp() - uiTime.at));
+        platform::uiTimerSeam::runPass();
+    }
+    // To `time`, making the passes due on the way.
+    void runUntil(const QTime& time) {
+        const auto end = uiTime.at + std::chrono::milliseconds(clock.now().time().msecsTo(time));
+        while (platform::uiTimerSeam::nextWakeUp() <= end)
+            wakeUp();
+        advance(std::chrono::ceil<std::chrono::milliseconds>(end - uiTime.at));
+    }
 };
 
 } // namespace
@@ -142,6 +166,51 @@ private slots:
         b.tick(2);
         QCOMPARE(b.player.calls.isEmpty(), !sounds);
         QCOMPARE(b.armed(2), !sounds);
+    }
+
+    // A timetable armed while the other's checks tick takes their phase, so
+    // that the program wakes once a minute. Its first tick may come in the
+    // minute of arming, up to a minute early, and then compares nothing: the
+    // minutes compared are those of checks ticking from their own arming, a
+    // bell of the minute of arming stays silent and armed, and a bell of the
+    // next minute sounds in its minute, at the other checks' second.
+    void aTimetableArmedWhileTheOtherTicksTakesItsPhase_data() {
+        QTest::addColumn<QTime>("otherArmedAt");
+        QTest::addColumn<QTime>("armedAt");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QTime>("soundsAt"); // null: silent and armed
+        const QTime at40(7, 14, 40), at10(7, 14, 10), armed10(7, 15, 10), armed50(7, 15, 50);
+        QTest::newRow("early tick in the minute of arming")
+            << at40 << armed10 << QStringLiteral("07:15") << QTime();
+        QTest::newRow("next minute after an early tick")
+            << at40 << armed10 << QStringLiteral("07:16") << QTime(7, 16, 40);
+        QTest::newRow("first tick in the next minute")
+            << at10 << armed50 << QStringLiteral("07:16") << QTime(7, 16, 10);
+        QTest::newRow("minute of arming, tick in the next")
+            << at10 << armed50 << QStringLiteral("07:15") << QTime();
+    }
+
+    void aTimetableArmedWhileTheOtherTicksTakesItsPhase() {
+        QFETCH(QTime, otherArmedAt);
+        QFETCH(QTime, armedAt);
+        QFETCH(QString, field);
+        QFETCH(QTime, soundsAt);
+        TimedBench b;
+        b.at(otherArmedAt.hour(), otherArmedAt.minute(), otherArmedAt.second());
+        b.checks.arm(Timetable::WithoutFiveMinutes);
+        b.runUntil(armedAt);
+        b.fields[2] = field;
+        b.checks.arm(Timetable::WithFiveMinutes);
+        QTime soundedAt;
+        for (int pass = 0; pass < 3; ++pass) {
+            b.wakeUp();
+            if (soundedAt.isNull() && !b.player.calls.isEmpty())
+                soundedAt = b.clock.now().time();
+            // Every armed check ticked in this one pass.
+            QCOMPARE(platform::uiTimerSeam::nextWakeUp(), b.uiTime.at + std::chrono::minutes(1));
+        }
+        QCOMPARE(soundedAt, soundsAt);
+        QCOMPARE(b.armed(2), soundsAt.isNull());
     }
 
     // A tick delivered late skips the minute between two ticks: that bell

@@ -1,11 +1,15 @@
 // While the program waits for its bells nothing of its own may wake it more
 // often than the bell checks' minute: every live object's timers are read
 // from the event dispatcher after Run, in each state a waiting day passes
-// through. A poll that comes back fails here without waiting on the clock.
+// through, and the minute timers that are left wake it together, once a
+// minute. A poll or a second phase that comes back fails here without waiting
+// on the clock.
 #include "app/StartUp.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/bells/TimetableFrame.h"
 #include "app/common/FormNames.h"
+#include "app/unattended/Unattended.h"
+#include "platform/kernel/Clock.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/TestEnv.h"
@@ -88,15 +92,59 @@ QStringList shortTimers() {
     return found;
 }
 
+// One made-up time for the program's clock and its timers, moved on a
+// millisecond by every reading of the timers' time, as the work a pass does
+// takes time; the system timer's passes are made by the test.
+class WaitingDay : public platform::Clock {
+public:
+    using UiClock = platform::uiTimerSeam::Clock;
+
+    explicit WaitingDay(QDateTime start) : start_(std::move(start)) {
+        platform::uiTimerSeam::setNow([this] { return at_ += std::chrono::milliseconds(1); });
+        platform::setClock(this);
+    }
+    ~WaitingDay() override {
+        platform::setClock(nullptr);
+        platform::uiTimerSeam::setNow({});
+    }
+    WaitingDay(const WaitingDay&) = delete;
+    WaitingDay& operator=(const WaitingDay&) = delete;
+
+    QDateTime now() const override { return start_.addMSecs((at_ - origin_) / std::chrono::milliseconds(1)); }
+    void advance(std::chrono::milliseconds by) { at_ += by; }
+
+    // Makes every pass the system timer would make in the next `minutes`
+    // and a half; returns how many there were.
+    int wakeUpsOver(int minutes) {
+        const UiClock::time_point end = at_ + std::chrono::minutes(minutes) + std::chrono::seconds(30);
+        int wakeUps = 0;
+        while (platform::uiTimerSeam::nextWakeUp() <= end) {
+            at_ = platform::uiTimerSeam::nextWakeUp();
+            platform::uiTimerSeam::runPass();
+            ++wakeUps;
+        }
+        at_ = end;
+        return wakeUps;
+    }
+
+private:
+    QDateTime start_;
+    UiClock::time_point origin_ = UiClock::now();
+    UiClock::time_point at_ = origin_;
+};
+
 ScheduleWindow* showSchedule() {
     return static_cast<ScheduleWindow*>(forms::show(names::schedule));
 }
 
 // Run on both timetables, as a school does at the start of its day.
-ScheduleWindow* runBoth() {
+// `between` is called before the second Run.
+ScheduleWindow* runBoth(const std::function<void()>& between = {}) {
     forms::show(names::mainWindow);
     ScheduleWindow* w = showSchedule();
     for (Timetable t : {Timetable::WithoutFiveMinutes, Timetable::WithFiveMinutes}) {
+        if (t == Timetable::WithFiveMinutes && between)
+            between();
         showSchedule();
         QTest::mouseClick(w->option(t), Qt::LeftButton);
         QTest::mouseClick(w->runButton(t), Qt::LeftButton);
@@ -160,6 +208,35 @@ private slots:
         QCoreApplication::sendPostedEvents();
         const QStringList found = shortTimers();
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+
+    // The minute timers left running wake the program once a minute: both
+    // timetables run by hand 25 s apart; the unattended bells across the
+    // midnight that ends a weekend, the day watch arming the checks in its
+    // own tick; and when no bell is due for hours (before 06:00 no bell of
+    // the shipped store is due).
+    void minuteTimersWakeTogether_data() {
+        QTest::addColumn<bool>("unattended");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("run 25 s apart") << false << QDateTime(QDate(2026, 12, 17), QTime(5, 0));
+        QTest::newRow("unattended into a school day")
+            << true << QDateTime(QDate(2026, 12, 19), QTime(23, 57, 30));
+    }
+
+    void minuteTimersWakeTogether() {
+        QFETCH(bool, unattended);
+        QFETCH(QDateTime, start);
+        WaitingDay day(start);
+        if (unattended) {
+            QVERIFY(belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes},
+                                              belvor::SchoolDays()));
+        } else {
+            runBoth([&day] { day.advance(std::chrono::seconds(25)); });
+        }
+        QCOMPARE(day.wakeUpsOver(5), 5);
+        QVERIFY(forms::find(names::schedule)
+                    ->findChild<platform::UiTimer*>(QStringLiteral("Timer1"))
+                    ->isEnabled());
     }
 
 private:

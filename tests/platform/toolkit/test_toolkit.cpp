@@ -4,6 +4,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeUiTime.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+using belvor::test::FakeUiTime;
 using platform::Form;
 using platform::TextBox;
 using platform::UiTimer;
@@ -49,17 +51,6 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
-};
-// Time for the UI timers that moves only when the test moves it.
-struct FakeNow {
-    platform::uiTimerSeam::Clock::time_point at = platform::uiTimerSeam::Clock::now();
-    FakeNow() {
-        platform::uiTimerSeam::setNow([this] { return at; });
-    }
-    ~FakeNow() { platform::uiTimerSeam::setNow({}); }
-    FakeNow(const FakeNow&) = delete;
-    FakeNow& operator=(const FakeNow&) = delete;
-    void advance(platform::uiTimerSeam::Clock::duration by) { at += by; }
 };
 } // namespace
 
@@ -217,7 +208,7 @@ private slots:
     // delivered late the next comes a whole interval later, not sooner, and
     // ticks missed while the program was busy are not queued.
     void timerTicksNoSoonerThanAnIntervalApart() {
-        FakeNow clock;
+        FakeUiTime clock;
         UiTimer timer;
         QVERIFY(timer.setInterval(60000));
         QSignalSpy ticks(&timer, &UiTimer::tick);
@@ -242,7 +233,7 @@ private slots:
     // Timers enabled one after another, as a timetable's bell checks are,
     // wait on one wake-up and tick in one pass, again after a late one.
     void timersEnabledTogetherShareOneWakeUp() {
-        FakeNow clock;
+        FakeUiTime clock;
         std::vector<std::unique_ptr<UiTimer>> timers;
         int ticks = 0;
         for (int i = 0; i < 16; ++i) {
@@ -264,10 +255,54 @@ private slots:
         QCOMPARE(platform::uiTimerSeam::nextWakeUp(), platform::uiTimerSeam::Clock::time_point::max());
     }
 
+    // A timer started 25 s after another of its interval ticks from its own
+    // start, unless both are in step: then its first tick comes with the
+    // other's next one, 35 s after its start, and they wake together after.
+    void inStepTimersShareThePhaseOfTheFirst_data() {
+        QTest::addColumn<bool>("inStep");
+        QTest::addColumn<int>("firstTickAfterMs");
+        QTest::newRow("own phase") << false << 60000;
+        QTest::newRow("in step") << true << 35000;
+    }
+
+    void inStepTimersShareThePhaseOfTheFirst() {
+        QFETCH(bool, inStep);
+        QFETCH(int, firstTickAfterMs);
+        FakeUiTime clock;
+        UiTimer first, second, otherInterval;
+        for (UiTimer* t : {&first, &second, &otherInterval}) {
+            t->setInterval(t == &otherInterval ? 30000 : 60000);
+            t->setInStep(inStep);
+        }
+        QVERIFY(!UiTimer::inStepWaiting(60000));
+        first.setEnabled(true);
+        otherInterval.setEnabled(true);
+        QCOMPARE(UiTimer::inStepWaiting(60000), inStep);
+        clock.advance(std::chrono::seconds(25));
+        const auto startedAt = clock.at;
+        second.setEnabled(true);
+        QList<int> firstAfterMs, secondAfterMs;
+        const auto record = [&](QList<int>& into) {
+            return [&clock, &into, startedAt] {
+                into << int((clock.at - startedAt) / std::chrono::milliseconds(1));
+            };
+        };
+        connect(&first, &UiTimer::tick, this, record(firstAfterMs));
+        connect(&second, &UiTimer::tick, this, record(secondAfterMs));
+        while (secondAfterMs.size() < 3) {
+            clock.at = platform::uiTimerSeam::nextWakeUp();
+            platform::uiTimerSeam::runPass();
+        }
+        QCOMPARE(secondAfterMs,
+                 (QList<int>{firstTickAfterMs, firstTickAfterMs + 60000, firstTickAfterMs + 120000}));
+        // In step, the second ticked in the first's passes and no other.
+        QCOMPARE(firstAfterMs.first(3) == secondAfterMs, inStep);
+    }
+
     // A handler that stops or restarts another timer due in the same pass
     // keeps that timer from ticking in it.
     void aHandlerStopsAnotherTimerDueInThePass() {
-        FakeNow clock;
+        FakeUiTime clock;
         UiTimer first, second;
         for (UiTimer* t : {&first, &second}) {
             t->setInterval(100);
