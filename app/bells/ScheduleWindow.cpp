@@ -1,5 +1,7 @@
 #include "app/bells/ScheduleWindow.h"
 
+#include "app/bells/StoreLayout.h"
+#include "app/bells/StoreMessages.h"
 #include "app/bells/TimetableFrame.h"
 #include "app/bells/TrayControl.h"
 #include "app/common/ExitConfirmation.h"
@@ -138,11 +140,12 @@ void ScheduleWindow::openStore() {
     // A store kept in Access format, as schools bring it, is carried over to
     // the store's own format first, once.
     using platform::access::ImportOutcome;
-    const ImportOutcome carried = platform::access::importIfAccess(bells::text(bells::kStoreFile));
+    const QString store = bells::text(bells::kStoreFile);
+    const ImportOutcome carried = platform::access::importIfAccess(store, bells::storeLayout());
     if (carried.kind != ImportOutcome::NotAccess)
-        platform::messageBox(carried.message, carried.kind == ImportOutcome::Imported
-                                                  ? platform::mb::Information
-                                                  : platform::mb::Exclamation);
+        platform::messageBox(bells::importMessage(store, carried), carried.kind == ImportOutcome::Imported
+                                                                       ? platform::mb::Information
+                                                                       : platform::mb::Exclamation);
 
     // The bindings open by themselves as the window is made. Both usually
     // fail for one reason (no file, not a database): say it once.
