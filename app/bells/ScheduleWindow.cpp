@@ -39,6 +39,7 @@ platform::DataControl* makeBinding(Timetable timetable, QWidget* parent, const Q
     binding->setCaption(bells::text(info.binding));
     binding->setDatabaseName(bells::text(bells::kStoreFile));
     binding->setRecordSource(bells::text(info.table));
+    binding->setWording(bells::storeWords);
     for (const Bell& bell : bells::of(timetable))
         binding->bind(frame->field(bell.number), bell.columnName());
     return binding;
@@ -151,9 +152,9 @@ void ScheduleWindow::openStore() {
     // fail for one reason (no file, not a database): say it once.
     QStringList problems;
     for (platform::DataControl* binding : bindings_) {
-        const platform::data::Status status = binding->open();
-        if (!status.ok() && !problems.contains(status.message))
-            problems.append(status.message);
+        const QString problem = bells::storeWords(binding->open()).message;
+        if (!problem.isEmpty() && !problems.contains(problem))
+            problems.append(problem);
     }
     if (!problems.isEmpty())
         platform::messageBox(problems.join(QLatin1Char('\n')), platform::mb::Exclamation);

@@ -36,6 +36,11 @@ QString why(const Outcome& outcome) {
     return QStringLiteral("الملف تالف أو ناقص ولا يمكن قراءته.");
 }
 
+// A name or path kept whole and left to right inside an Arabic sentence.
+QString isolated(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 } // namespace
 
 QString importMessage(const QString& storePath, const Outcome& outcome) {
@@ -58,6 +63,46 @@ QString importMessage(const QString& storePath, const Outcome& outcome) {
             .arg(store, why(outcome), backup);
     return QStringLiteral("تعذر تحويل ملف الجداول %1 من صيغة Access: %2 لم يتغير الملف.")
         .arg(store, why(outcome));
+}
+
+platform::data::StoreWords storeWords(const platform::data::StoreStatus& status) {
+    using platform::data::Problem;
+    const QFileInfo info(status.path);
+    const QString file = isolated(info.fileName());
+    const QString folder = isolated(info.absolutePath());
+    const QString table = isolated(status.table);
+    const QString detail = isolated(status.detail);
+    switch (status.problem) {
+    case Problem::None:
+        break;
+    case Problem::FileMissing:
+        return {QStringLiteral("لم يُعثر على الملف \"%1\" في المجلد \"%2\".").arg(file, folder),
+                QStringLiteral("الملف غير موجود")};
+    case Problem::NotADatabase:
+        return {
+            QStringLiteral("الملف \"%1\" في المجلد \"%2\" ليس قاعدة بيانات يمكن قراءتها.").arg(file, folder),
+            QStringLiteral("الملف ليس قاعدة بيانات")};
+    case Problem::TableMissing:
+        return {QStringLiteral("لا يوجد الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\".")
+                    .arg(file, folder, table),
+                QStringLiteral("الجدول غير موجود")};
+    case Problem::ColumnMissing:
+        return {QStringLiteral("لا يوجد العمود \"%4\" في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\".")
+                    .arg(file, folder, table, detail),
+                QStringLiteral("عمود غير موجود")};
+    case Problem::NoRows:
+        return {QStringLiteral("الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\" لا يحتوي على أي صف.")
+                    .arg(file, folder, table),
+                QStringLiteral("الجدول فارغ")};
+    case Problem::CannotOpen:
+        return {QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3").arg(file, folder, detail),
+                QStringLiteral("تعذّر فتح الملف")};
+    case Problem::WriteFailed:
+        return {QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
+                    .arg(file, folder, table, detail),
+                QStringLiteral("تعذّر الحفظ")};
+    }
+    return {};
 }
 
 } // namespace belvor::bells

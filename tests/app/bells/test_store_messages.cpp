@@ -7,6 +7,7 @@ using belvor::bells::importMessage;
 using Outcome = platform::access::ImportOutcome;
 using Problem = Outcome::Problem;
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(platform::data::StoreStatus)
 
 namespace {
 const QString kStore = QStringLiteral("/school/db_taim.mdb");
@@ -89,6 +90,63 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, text);
         QCOMPARE(importMessage(kStore, outcome), text);
+    }
+
+    // Names and paths are isolated so that they read whole inside the Arabic.
+    void storeWords_data() {
+        using platform::data::Problem;
+        QTest::addColumn<platform::data::StoreStatus>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("brief");
+        const auto status = [](Problem problem, const QString& detail = {}) {
+            return platform::data::StoreStatus{problem, kStore, QStringLiteral("db_no_5"), detail};
+        };
+        const auto at = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+        const QString file = at(QStringLiteral("db_taim.mdb"));
+        const QString folder = at(QStringLiteral("/school"));
+        const QString table = at(QStringLiteral("db_no_5"));
+        QTest::newRow("fine") << status(Problem::None) << QString() << QString();
+        QTest::newRow("file missing")
+            << status(Problem::FileMissing)
+            << QStringLiteral("لم يُعثر على الملف \"%1\" في المجلد \"%2\".").arg(file, folder)
+            << QStringLiteral("الملف غير موجود");
+        QTest::newRow("not a database")
+            << status(Problem::NotADatabase)
+            << QStringLiteral("الملف \"%1\" في المجلد \"%2\" ليس قاعدة بيانات يمكن قراءتها.")
+                   .arg(file, folder)
+            << QStringLiteral("الملف ليس قاعدة بيانات");
+        QTest::newRow("table missing")
+            << status(Problem::TableMissing)
+            << QStringLiteral("لا يوجد الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\".")
+                   .arg(file, folder, table)
+            << QStringLiteral("الجدول غير موجود");
+        QTest::newRow("column missing")
+            << status(Problem::ColumnMissing, QStringLiteral("11"))
+            << QStringLiteral("لا يوجد العمود \"%4\" في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\".")
+                   .arg(file, folder, table, at(QStringLiteral("11")))
+            << QStringLiteral("عمود غير موجود");
+        QTest::newRow("no rows") << status(Problem::NoRows)
+                                 << QStringLiteral(
+                                        "الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\" لا يحتوي على أي صف.")
+                                        .arg(file, folder, table)
+                                 << QStringLiteral("الجدول فارغ");
+        QTest::newRow("cannot open") << status(Problem::CannotOpen, QStringLiteral("disk I/O error"))
+                                     << QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3")
+                                            .arg(file, folder, at(QStringLiteral("disk I/O error")))
+                                     << QStringLiteral("تعذّر فتح الملف");
+        QTest::newRow("write failed")
+            << status(Problem::WriteFailed, QStringLiteral("database is locked"))
+            << QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
+                   .arg(file, folder, table, at(QStringLiteral("database is locked")))
+            << QStringLiteral("تعذّر الحفظ");
+    }
+    void storeWords() {
+        QFETCH(platform::data::StoreStatus, status);
+        QFETCH(QString, message);
+        QFETCH(QString, brief);
+        const platform::data::StoreWords words = belvor::bells::storeWords(status);
+        QCOMPARE(words.message, message);
+        QCOMPARE(words.brief, brief);
     }
 };
 
