@@ -13,7 +13,7 @@
 #include <thread>
 
 using platform::MultimediaControl;
-using platform::mci::Error;
+namespace errc = platform::mci::errc;
 using platform::mci::SoundOutput;
 
 namespace {
@@ -140,7 +140,7 @@ private slots:
         MultimediaControl player;
         QSignalSpy done(&player, &MultimediaControl::done);
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QCOMPARE(player.error(), Error::None);
+        QVERIFY(player.status().ok());
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toInt(), 1);
 
@@ -168,22 +168,22 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("missing file") << "none.wav"
                                       << "waveaudio"
-                                      << "open" << int(Error::FileNotFound);
+                                      << "open" << errc::FileNotFound;
         QTest::newRow("empty name") << ""
                                     << "waveaudio"
-                                    << "open" << int(Error::FileNotFound);
+                                    << "open" << errc::FileNotFound;
         QTest::newRow("other device") << "tone.wav"
                                       << "cdaudio"
-                                      << "open" << int(Error::UnknownDevice);
+                                      << "open" << errc::UnknownDevice;
         QTest::newRow("play before open") << "tone.wav"
                                           << "waveaudio"
-                                          << "play" << int(Error::NotOpen);
+                                          << "play" << errc::NotOpen;
         QTest::newRow("prev before open") << "tone.wav"
                                           << "waveaudio"
-                                          << "prev" << int(Error::NotOpen);
+                                          << "prev" << errc::NotOpen;
         QTest::newRow("unknown command") << "tone.wav"
                                          << "waveaudio"
-                                         << "record" << int(Error::UnsupportedCommand);
+                                         << "record" << errc::UnsupportedCommand;
     }
 
     void failedCommandsAreValuesAndChangeNothingElse() {
@@ -197,15 +197,15 @@ private slots:
         player.setFileName(file);
         player.setDeviceType(device);
         player.setCommand(command);
-        QCOMPARE(int(player.error()), error);
-        QVERIFY(!player.errorMessage().isEmpty());
+        QCOMPARE(player.status().number(), error);
+        QVERIFY(!player.status().error().description.isEmpty());
         QCOMPARE(player.mode(), QStringLiteral("not open"));
         player.setCommand(QStringLiteral("play"));
         QCOMPARE(heard_->count(), size_t(0));
 
         QSignalSpy done(&player, &MultimediaControl::done);
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QCOMPARE(player.error(), Error::None);
+        QVERIFY(player.status().ok());
         QVERIFY(done.wait(5000));
         QCOMPARE(heard_->count(), size_t(1));
     }
@@ -231,7 +231,7 @@ private slots:
         soundAsABell(player, QStringLiteral("bad.wav"));
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toInt(), 8);
-        QCOMPARE(player.error(), Error::CannotPlay);
+        QCOMPARE(player.status().number(), errc::CannotPlay);
         QCOMPARE(heard_->count(), size_t(0));
     }
 
@@ -331,7 +331,7 @@ private slots:
             QVERIFY(took.elapsed() < 50);
             QVERIFY(done.wait(5000));
             QCOMPARE(done.last().first().toInt(), 8);
-            QCOMPARE(player.error(), Error::CannotPlay);
+            QCOMPARE(player.status().number(), errc::CannotPlay);
         }
         if (saved.isNull())
             qunsetenv("PULSE_SERVER");
