@@ -18,6 +18,15 @@ using platform::mci::SoundOutput;
 
 namespace {
 
+// How long a command that returns "at once" may take: a thread's start is
+// several times slower under ThreadSanitizer, a wait for the sound server
+// would take seconds either way.
+#ifdef __SANITIZE_THREAD__
+constexpr qint64 kAtOnceMs = 500;
+#else
+constexpr qint64 kAtOnceMs = 50;
+#endif
+
 // What the outputs of a test received, one stream per sounding.
 struct Heard {
     struct Stream {
@@ -302,7 +311,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QVERIFY2(took.elapsed() < 50, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
         int turns = 0;
         QTimer beat;
         connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
@@ -328,7 +337,7 @@ private slots:
             QElapsedTimer took;
             took.start();
             soundAsABell(player, QStringLiteral("tone.wav"));
-            QVERIFY(took.elapsed() < 50);
+            QVERIFY(took.elapsed() < kAtOnceMs);
             QVERIFY(done.wait(5000));
             QCOMPARE(done.last().first().toInt(), 8);
             QCOMPARE(player.status().number(), errc::CannotPlay);
