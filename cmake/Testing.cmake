@@ -1,18 +1,32 @@
-# belvor_add_qtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# The tests that start threads, as one target: a ThreadSanitizer build
+# (BELVOR_TSAN) builds only this and runs only the tests labelled "threads".
+add_custom_target(belvor_thread_tests)
+
+# belvor_add_qtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [THREADS])
 # A QtTest executable run under ctest on the offscreen platform, so that no
-# test needs a display.
+# test needs a display. THREADS: the code under test starts threads, so the
+# test is one of belvor_thread_tests.
 function(belvor_add_qtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;BELVOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BELVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_LOGGING_RULES=qt.qpa.*=false")
+  if(T_THREADS)
+    list(APPEND T_LABELS threads)
+    add_dependencies(belvor_thread_tests ${name})
+  endif()
+  if(BELVOR_TSAN)
+    # Forks are of helpers that exec at once (a private bus, a sound server).
+    list(APPEND environment "TSAN_OPTIONS=die_after_fork=0 suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT 120
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BELVOR_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BELVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_LOGGING_RULES=qt.qpa.*=false")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # belvor_add_e2e(<name> <script>): an end-to-end journey, driven from a shell

@@ -1,7 +1,11 @@
-// Builds the shipped store from its SQL recipe:
+// Builds the shipped store: its tables as the bells lay them out, filled by
+// the rows of its SQL recipe:
 //   make_store RECIPE.sql OUTPUT
 // The output is written beside its final place and renamed over it, so a
 // half-made store never stands under the real name.
+#include "app/bells/StoreLayout.h"
+#include "platform/access/SqliteWriter.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -25,6 +30,15 @@ int main(int argc, char** argv) {
     const std::string output = argv[2];
     const std::string partial = output + ".partial";
     std::remove(partial.c_str());
+
+    std::vector<platform::access::TableRows> tables;
+    for (const platform::access::TableShape& table : belvor::bells::storeLayout())
+        tables.push_back({table.name, table.columns, {}});
+    if (const std::string error = platform::access::writeStore(partial, tables); !error.empty()) {
+        std::cerr << "make_store: " << error << "\n";
+        std::remove(partial.c_str());
+        return 1;
+    }
 
     sqlite3* db = nullptr;
     if (sqlite3_open(partial.c_str(), &db) != SQLITE_OK) {

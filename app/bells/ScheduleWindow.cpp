@@ -1,5 +1,7 @@
 #include "app/bells/ScheduleWindow.h"
 
+#include "app/bells/StoreLayout.h"
+#include "app/bells/StoreMessages.h"
 #include "app/bells/TimetableFrame.h"
 #include "app/bells/TrayControl.h"
 #include "app/common/ExitConfirmation.h"
@@ -37,6 +39,7 @@ platform::DataControl* makeBinding(Timetable timetable, QWidget* parent, const Q
     binding->setCaption(bells::text(info.binding));
     binding->setDatabaseName(bells::text(bells::kStoreFile));
     binding->setRecordSource(bells::text(info.table));
+    binding->setWording(bells::storeWords);
     for (const Bell& bell : bells::of(timetable))
         binding->bind(frame->field(bell.number), bell.columnName());
     return binding;
@@ -138,19 +141,20 @@ void ScheduleWindow::openStore() {
     // A store kept in Access format, as schools bring it, is carried over to
     // the store's own format first, once.
     using platform::access::ImportOutcome;
-    const ImportOutcome carried = platform::access::importIfAccess(bells::text(bells::kStoreFile));
+    const QString store = bells::text(bells::kStoreFile);
+    const ImportOutcome carried = platform::access::importIfAccess(store, bells::storeLayout());
     if (carried.kind != ImportOutcome::NotAccess)
-        platform::messageBox(carried.message, carried.kind == ImportOutcome::Imported
-                                                  ? platform::mb::Information
-                                                  : platform::mb::Exclamation);
+        platform::messageBox(bells::importMessage(store, carried), carried.kind == ImportOutcome::Imported
+                                                                       ? platform::mb::Information
+                                                                       : platform::mb::Exclamation);
 
     // The bindings open by themselves as the window is made. Both usually
     // fail for one reason (no file, not a database): say it once.
     QStringList problems;
     for (platform::DataControl* binding : bindings_) {
-        const platform::data::Status status = binding->open();
-        if (!status.ok() && !problems.contains(status.message))
-            problems.append(status.message);
+        const QString problem = bells::storeWords(binding->open()).message;
+        if (!problem.isEmpty() && !problems.contains(problem))
+            problems.append(problem);
     }
     if (!problems.isEmpty())
         platform::messageBox(problems.join(QLatin1Char('\n')), platform::mb::Exclamation);

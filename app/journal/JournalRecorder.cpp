@@ -53,7 +53,7 @@ void JournalRecorder::bellSounded(int number) {
         return;
     }
     // "play" with nothing open: the "open" before it found no file.
-    if (player->error() != platform::mci::Error::None)
+    if (!player->status().ok())
         journal_.sounded(bell, at, SoundOutcome::FileMissing, player->fileName());
     else
         playing_.enqueue({number, at}); // the outcome comes with the end of the sounding
@@ -72,11 +72,13 @@ void JournalRecorder::soundingDone(int notifyCode) {
     }
     const Playing last = playing_.takeLast();
     const Bell& bell = bells::bell(last.bell);
-    if (notifyCode == kFailure)
-        journal_.sounded(bell, last.at, Journal::outcomeOfError(player_->errorMessage()),
-                         player_->errorMessage());
-    else
+    if (notifyCode != kFailure) {
         journal_.sounded(bell, last.at, SoundOutcome::Played);
+        return;
+    }
+    // A later command may have cleared the failure before its end came.
+    const QString why = player_->status().ok() ? QString() : player_->status().error().description;
+    journal_.sounded(bell, last.at, Journal::outcomeOfError(why), why);
 }
 
 namespace {

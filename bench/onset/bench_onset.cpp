@@ -25,6 +25,7 @@
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QApplication>
 #include <QDir>
@@ -168,7 +169,7 @@ int onset(int runs) {
     WorkFolder work;
     ScheduleWindow* window = openSchedule();
     belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 0, 30)));
-    platform::setClock(&clock);
+    belvor::test::ScopedSeam<const platform::Clock> useClock(platform::setClock, &clock);
     window->field(1)->setText(QStringLiteral("07:00"));
     Listener listener;
     if (!listener.started()) {
@@ -213,7 +214,6 @@ int onset(int runs) {
         player.kill();
         player.waitForFinished(2000);
     }
-    platform::setClock(nullptr);
     say(QStringLiteral("onset from the tick to the sink: median %1 ms over %2 soundings (min %3, max %4); "
                        "paplay from its start: median %5 ms over %6")
             .arg(ms(median(belvor)))

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <utility>
+
 namespace platform::access {
 namespace {
 
@@ -44,37 +46,32 @@ QString utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Why the file could not be read, in the user's words.
-QString problemText(const JetRead& read) {
-    const QString table = utf8(read.table);
-    switch (read.problem) {
-    case JetRead::Problem::MissingTable:
-        return QStringLiteral("لا يوجد فيه الجدول %1.").arg(table);
-    case JetRead::Problem::MissingColumn:
-        return QStringLiteral("لا يوجد في الجدول %1 العمود %2.").arg(table, utf8(read.column));
-    case JetRead::Problem::NoRows:
-        return QStringLiteral("الجدول %1 فارغ لا يحتوي على أي صف.").arg(table);
-    case JetRead::Problem::None:
-    case JetRead::Problem::Unreadable:
-        break;
+using Problem = ImportOutcome::Problem;
+
+ImportOutcome failed(Problem problem, const QString& detail = {}) {
+    ImportOutcome outcome;
+    outcome.kind = ImportOutcome::Failed;
+    outcome.problem = problem;
+    outcome.detail = detail;
+    return outcome;
+}
+
+// What the helper said about the Access file.
+ImportOutcome failed(const JetRead& read) {
+    static constexpr std::pair<JetRead::Problem, Problem> kProblems[] = {
+        {JetRead::Problem::MissingTable, Problem::MissingTable},
+        {JetRead::Problem::MissingColumn, Problem::MissingColumn},
+        {JetRead::Problem::NoRows, Problem::NoRows},
+    };
+    ImportOutcome outcome = failed(Problem::Unreadable);
+    for (const auto& [said, problem] : kProblems) {
+        if (said == read.problem) {
+            outcome.problem = problem;
+            outcome.table = utf8(read.table);
+            outcome.column = utf8(read.column);
+        }
     }
-    return QStringLiteral("الملف تالف أو ناقص ولا يمكن قراءته.");
-}
-
-ImportOutcome failed(const QString& storePath, const QString& why) {
-    return {ImportOutcome::Failed,
-            QStringLiteral("تعذر تحويل ملف الجداول %1 من صيغة Access: %2 لم يتغير الملف.")
-                .arg(QFileInfo(storePath).fileName(), why),
-            {}};
-}
-
-ImportOutcome imported(const QString& storePath, const QString& backupPath) {
-    return {
-        ImportOutcome::Imported,
-        QStringLiteral("تم تحويل ملف الجداول %1 من صيغة Access إلى الصيغة الجديدة، وحُفظ الملف القديم كما هو "
-                       "باسم %2.")
-            .arg(QFileInfo(storePath).fileName(), QFileInfo(backupPath).fileName()),
-        backupPath};
+    return outcome;
 }
 
 // A new, empty file beside the store that is removed again unless kept.
@@ -105,39 +102,42 @@ private:
     bool kept_ = false;
 };
 
-// Runs the helper that reads the Access file and writes the new store.
-// Returns an empty text when the store was written, else what went wrong.
-QString runConverter(const QString& accessPath, const QString& newStorePath) {
+// Runs the helper that reads the Access file and writes the new store; an
+// outcome of kind NotAccess when the store was written.
+ImportOutcome runConverter(const QString& accessPath, const QString& newStorePath,
+                           const StoreLayout& layout) {
     const QString program = converterPath();
     if (program.isEmpty())
-        return QStringLiteral("أداة التحويل %1 غير موجودة بجانب البرنامج.")
-            .arg(QString::fromLatin1(kConverterName));
+        return failed(Problem::NoConverter);
+    QStringList arguments{accessPath, newStorePath};
+    for (const TableShape& table : layout)
+        arguments.append(utf8(convert::layoutArgument(table)));
     QProcess process;
     process.setProgram(program);
-    process.setArguments({accessPath, newStorePath});
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     // libmdb talks about damaged files on standard error; nobody reads it.
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
-        return QStringLiteral("تعذر تشغيل أداة التحويل %1.").arg(QString::fromLatin1(kConverterName));
+        return failed(Problem::CannotStart);
     if (!process.waitForFinished(converter().timeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return problemText({});
+        return failed(Problem::Unreadable);
     }
     const std::string said = process.readAllStandardOutput().toStdString();
     if (process.exitStatus() != QProcess::NormalExit)
-        return problemText({}); // the reader crashed on the file
+        return failed(Problem::Unreadable); // the reader crashed on the file
     switch (process.exitCode()) {
     case convert::kWritten:
         if (beginsWith(newStorePath, kSqliteSignature))
             return {};
-        return problemText({}); // said it wrote, but did not
+        return failed(Problem::Unreadable); // said it wrote, but did not
     case convert::kWriteFailed:
-        return QStringLiteral("تعذرت كتابة الملف الجديد: %1.").arg(utf8(convert::parseWriteErrorLine(said)));
+        return failed(Problem::CannotWrite, utf8(convert::parseWriteErrorLine(said)));
     default:
-        return problemText(convert::parseProblemLine(said));
+        return failed(convert::parseProblemLine(said));
     }
 }
 
@@ -151,36 +151,35 @@ void converterSeam::reset() {
     converter() = {};
 }
 
-ImportOutcome importIfAccess(const QString& storePath) {
+ImportOutcome importIfAccess(const QString& storePath, const StoreLayout& layout) {
     if (!beginsWith(storePath, kJetSignature))
         return {};
 
     NewStoreFile newStore(storePath);
     if (newStore.path().isEmpty())
-        return failed(storePath, QStringLiteral("تعذر إنشاء ملف جديد بجانبه: %1.").arg(newStore.error()));
-    const QString why = runConverter(storePath, newStore.path());
-    if (!why.isEmpty())
-        return failed(storePath, why);
+        return failed(Problem::CannotCreate, newStore.error());
+    if (ImportOutcome converted = runConverter(storePath, newStore.path(), layout);
+        converted.kind == ImportOutcome::Failed)
+        return converted;
     QFile::setPermissions(newStore.path(), QFileInfo(storePath).permissions());
 
     const MoveResult backup = moveToBackup(storePath);
     if (!backup.ok)
-        return failed(storePath, QStringLiteral("تعذرت إعادة تسمية الملف: %1.").arg(backup.error));
+        return failed(Problem::CannotRename, backup.error);
     const MoveResult placed = moveWithoutReplacing(newStore.path(), storePath);
     if (!placed.ok) {
         // Put the Access file back where it was; the caller sees it as before.
-        const QString why = QStringLiteral("تعذر وضع الملف الجديد مكانه: %1.").arg(placed.error);
-        if (moveWithoutReplacing(backup.path, storePath).ok)
-            return failed(storePath, why);
-        return {
-            ImportOutcome::Failed,
-            QStringLiteral("تعذر تحويل ملف الجداول %1 من صيغة Access: %2 الملف القديم محفوظ كما هو باسم %3.")
-                .arg(QFileInfo(storePath).fileName(), why, QFileInfo(backup.path).fileName()),
-            backup.path};
+        ImportOutcome outcome = failed(Problem::CannotPlace, placed.error);
+        if (!moveWithoutReplacing(backup.path, storePath).ok)
+            outcome.backupPath = backup.path;
+        return outcome;
     }
     newStore.keep();
     syncFolder(storePath);
-    return imported(storePath, backup.path);
+    ImportOutcome outcome;
+    outcome.kind = ImportOutcome::Imported;
+    outcome.backupPath = backup.path;
+    return outcome;
 }
 
 } // namespace platform::access

@@ -1,6 +1,7 @@
 #include "platform/access/ConvertProtocol.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace platform::access::convert {
@@ -35,6 +36,22 @@ std::string oneLine(std::string text) {
 }
 
 } // namespace
+
+std::string layoutArgument(const TableShape& table) {
+    return table.name + ':' + std::to_string(table.columns);
+}
+
+std::optional<TableShape> parseLayoutArgument(std::string_view argument) {
+    const auto colon = argument.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    const std::string_view count = argument.substr(colon + 1);
+    int columns = 0;
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), columns);
+    if (error != std::errc() || end != count.data() + count.size() || columns < 1 || columns > kMaxColumns)
+        return std::nullopt;
+    return TableShape{std::string(argument.substr(0, colon)), columns};
+}
 
 std::string problemLine(const JetRead& read) {
     std::string_view name = "unreadable";

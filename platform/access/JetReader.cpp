@@ -54,8 +54,8 @@ unsigned columnNumber(const MdbTableDef& table, const std::string& name) {
     return 0;
 }
 
-// Reads every row of one schedule table, or says what is wrong with it.
-JetRead readTable(MdbHandle* mdb, const ScheduleTable& wanted, TableRows& out) {
+// Reads every row of one table, or says what is wrong with it.
+JetRead readTable(MdbHandle* mdb, const TableShape& wanted, TableRows& out) {
     std::string name = wanted.name;
     MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
     if (entry == nullptr || entry->object_type != MDB_TABLE)
@@ -98,7 +98,7 @@ JetRead readTable(MdbHandle* mdb, const ScheduleTable& wanted, TableRows& out) {
 
 } // namespace
 
-JetRead readScheduleTables(const unsigned char* data, std::size_t size) {
+JetRead readTables(const unsigned char* data, std::size_t size, const StoreLayout& layout) {
     if (data == nullptr || size == 0)
         return problem(JetRead::Problem::Unreadable);
     // Read once, when the file is opened: the stores come from Arabic-speaking
@@ -112,7 +112,7 @@ JetRead readScheduleTables(const unsigned char* data, std::size_t size) {
         return problem(JetRead::Problem::Unreadable);
 
     JetRead read;
-    for (const ScheduleTable& wanted : kScheduleTables) {
+    for (const TableShape& wanted : layout) {
         TableRows rows;
         JetRead outcome = readTable(mdb.get(), wanted, rows);
         if (!outcome.ok())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/access/ScheduleTables.h"
+#include "platform/access/TableLayout.h"
 
 #include <cstddef>
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace platform::access {
 
-// What reading the schedule tables out of an Access (Jet 3 or Jet 4) file
-// gave: every row of both tables, or the first problem met.
+// What reading the tables of a layout out of an Access (Jet 3 or Jet 4) file
+// gave: every row of every table, or the first problem met.
 struct JetRead {
     enum class Problem {
         None,
@@ -21,16 +21,16 @@ struct JetRead {
     Problem problem = Problem::None;
     std::string table;
     std::string column;
-    std::vector<TableRows> tables; // in the order of kScheduleTables, when there is no problem
+    std::vector<TableRows> tables; // in the layout's order, when there is no problem
 
     bool ok() const { return problem == Problem::None; }
 };
 
-// Reads both schedule tables from the bytes of an Access file through libmdb.
+// Reads the tables of `layout` from the bytes of an Access file through libmdb.
 // Only reads: the bytes are never written. Texts come out as UTF-8 exactly as
 // stored; NULL and empty both come out as empty text. Jet 3 text is taken as
 // the Arabic code page (CP1256). Damaged input may still make libmdb misbehave,
 // so callers run this in a process of its own.
-JetRead readScheduleTables(const unsigned char* data, std::size_t size);
+JetRead readTables(const unsigned char* data, std::size_t size, const StoreLayout& layout);
 
 } // namespace platform::access

@@ -70,7 +70,7 @@ private:
 
 } // namespace
 
-std::string writeScheduleStore(const std::string& path, const std::vector<TableRows>& tables) {
+std::string writeStore(const std::string& path, const std::vector<TableRows>& tables) {
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

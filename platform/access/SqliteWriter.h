@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/access/ScheduleTables.h"
+#include "platform/access/TableLayout.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +12,6 @@ namespace platform::access {
 // TEXT, and its rows in the order given. Returns an empty text on success,
 // otherwise SQLite's own description of what failed; nothing is committed
 // then.
-std::string writeScheduleStore(const std::string& path, const std::vector<TableRows>& tables);
+std::string writeStore(const std::string& path, const std::vector<TableRows>& tables);
 
 } // namespace platform::access

@@ -39,6 +39,8 @@ public:
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
     const Error& error() const { return *error_; }
+    // The error's number; 0 on success.
+    int number() const { return error_ ? error_->number : 0; }
 
 private:
     std::optional<Error> error_;

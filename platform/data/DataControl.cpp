@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -70,8 +72,18 @@ void DataControl::setCaption(const QString& caption) {
     setStatus(status_);
 }
 
+void DataControl::setWording(data::StoreWording wording) {
+    wording_ = std::move(wording);
+    setStatus(status_);
+}
+
+data::StoreWords DataControl::words() const {
+    return status_.ok() || !wording_ ? data::StoreWords{} : wording_(status_);
+}
+
 QString DataControl::barText() const {
-    return status_.ok() ? caption_ : caption_ + QStringLiteral(": ") + status_.brief;
+    const QString brief = words().brief;
+    return brief.isEmpty() ? caption_ : caption_ + QStringLiteral(": ") + brief;
 }
 
 void DataControl::bind(QLineEdit* field, const QString& column) {
@@ -95,9 +107,9 @@ qint64 DataControl::currentRow() const {
     return current_ >= 0 && current_ < recordCount() ? table_.rows().at(current_) : -1;
 }
 
-data::Status DataControl::open() {
+data::StoreStatus DataControl::open() {
     current_ = -1;
-    const data::Status status = table_.open(path(), recordSource_, columns());
+    const data::StoreStatus status = table_.open(path(), recordSource_, columns());
     setStatus(status);
     if (status.ok())
         showRow(0);
@@ -106,7 +118,7 @@ data::Status DataControl::open() {
     return status;
 }
 
-data::Status DataControl::refresh() {
+data::StoreStatus DataControl::refresh() {
     if (!table_.isOpen())
         return open();
     if (table_.fileState() == data::FileState::Gone) {
@@ -116,7 +128,7 @@ data::Status DataControl::refresh() {
         return status_;
     }
     const qint64 shown = currentRow();
-    const data::Status status = reread();
+    const data::StoreStatus status = reread();
     if (!status.ok()) {
         clearFields();
         return status;
@@ -126,12 +138,12 @@ data::Status DataControl::refresh() {
     return status_;
 }
 
-data::Status DataControl::reread() {
+data::StoreStatus DataControl::reread() {
     // A file put in place of the open one (a restored copy) is opened
     // afresh: the connection would go on with the file it opened.
-    const data::Status status = table_.fileState() == data::FileState::Same
-                                    ? table_.reload()
-                                    : table_.open(path(), recordSource_, columns());
+    const data::StoreStatus status = table_.fileState() == data::FileState::Same
+                                         ? table_.reload()
+                                         : table_.open(path(), recordSource_, columns());
     current_ = -1;
     setStatus(status);
     return status;
@@ -153,7 +165,7 @@ void DataControl::showRow(int index) {
     if (index < 0 || index >= recordCount())
         return;
     QStringList values;
-    const data::Status status = table_.read(table_.rows().at(index), &values);
+    const data::StoreStatus status = table_.read(table_.rows().at(index), &values);
     if (!status.ok()) {
         // The rows changed under the control (another copy deleted one, or
         // the table): no row is current, so that no keystroke goes to a row
@@ -188,7 +200,7 @@ void DataControl::fieldChanged(int index) {
         return;
     if (current_ < 0)
         return;
-    const data::Status status = table_.write(table_.rows().at(current_), b.column, b.field->text());
+    const data::StoreStatus status = table_.write(table_.rows().at(current_), b.column, b.field->text());
     // A failed write is shown on the bar; the field keeps its text, and the
     // next change writes the whole text again.
     if (!status.ok() || !status_.ok())
@@ -215,10 +227,10 @@ bool DataControl::followFile() {
     return true;
 }
 
-void DataControl::setStatus(const data::Status& status) {
+void DataControl::setStatus(const data::StoreStatus& status) {
     status_ = status;
     captionLabel_->setText(barText());
-    captionLabel_->setToolTip(status.ok() ? QString() : status.message);
+    captionLabel_->setToolTip(words().message);
     const bool usable = status.ok() && table_.isOpen();
     for (QToolButton* button : {first_, previous_, next_, last_})
         button->setEnabled(usable);

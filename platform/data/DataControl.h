@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -12,13 +13,24 @@ class QToolButton;
 
 namespace platform {
 
+namespace data {
+// What the user reads about a store that cannot be used: in full, and in a few
+// words for a narrow place such as the bar.
+struct StoreWords {
+    QString message;
+    QString brief;
+};
+using StoreWording = std::function<StoreWords(const StoreStatus&)>;
+} // namespace data
+
 // The data control: binds text fields to the columns of one table of a store
 // file and shows itself as a bar with its caption between first / previous
 // and next / last buttons. It shows one row at a time, the first after
 // opening; every change of a bound field's text goes to that row at once, so
 // no way out of the program loses what was typed. The file is shared: another
 // copy of the program may write to it, and refresh() shows what it wrote.
-// When the store cannot be used, the bar says so (in full in its tooltip),
+// When the store cannot be used, the bar says so in the host's words (in full
+// in its tooltip; without words from the host it shows its caption alone),
 // the fields stay empty and nothing is written. The control follows the name,
 // not the file it opened: a file put in its place (a restored copy) is opened
 // afresh by Refresh and by the next keystroke, and while no file stands under
@@ -38,21 +50,23 @@ public:
     QString recordSource() const { return recordSource_; }
     void setCaption(const QString& caption);
     QString caption() const { return caption_; }
+    // How the bar words a store that cannot be used.
+    void setWording(data::StoreWording wording);
 
     // Ties `field` to `column` of the table; bind before opening.
     void bind(QLineEdit* field, const QString& column);
 
     // Opens the file and the table and shows the first row.
-    data::Status open();
+    data::StoreStatus open();
     // Re-reads the table and shows the current row again (the first, if the
     // current one is gone); opens the store if it is not open yet, or again
     // if another file stands under its name now.
-    data::Status refresh();
+    data::StoreStatus refresh();
     // Closes the store; the fields keep their texts.
     void close();
     bool isOpen() const { return table_.isOpen(); }
     // The outcome of the last open, refresh or write.
-    data::Status status() const { return status_; }
+    data::StoreStatus status() const { return status_; }
 
     int recordCount() const { return static_cast<int>(table_.rows().size()); }
     // The position of the shown row, from 0; -1 when none is shown, which is
@@ -77,7 +91,7 @@ private:
     qint64 currentRow() const;
     // Re-reads the rows, from the file that stands under the name now; no
     // row is current afterwards.
-    data::Status reread();
+    data::StoreStatus reread();
     // Before a write: opens the file that took the open one's place; false,
     // with the bar saying so, when none can be written.
     bool followFile();
@@ -85,15 +99,18 @@ private:
     void showRow(int index);
     void clearFields();
     void fieldChanged(int binding);
-    void setStatus(const data::Status& status);
+    void setStatus(const data::StoreStatus& status);
+    // The host's words for the current status; empty when it is fine.
+    data::StoreWords words() const;
     QStringList columns() const;
 
     QString databaseName_;
     QString recordSource_;
     QString caption_;
+    data::StoreWording wording_;
     QList<Binding> bindings_;
     data::StoreTable table_;
-    data::Status status_;
+    data::StoreStatus status_;
     int current_ = -1;
     bool showing_ = false;
 

@@ -90,62 +90,13 @@ StoreTable::~StoreTable() {
     close();
 }
 
-namespace {
-// A name or path kept whole and left to right inside an Arabic sentence.
-QString isolated(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-} // namespace
-
-Status StoreTable::problem(Problem kind, const QString& detail) const {
-    const QFileInfo info(path_);
-    const QString file = isolated(info.fileName());
-    const QString folder = isolated(info.absolutePath());
-    const QString table = isolated(table_);
-    Status s;
-    s.problem = kind;
-    switch (kind) {
-    case Problem::None:
+StoreStatus StoreTable::problem(Problem kind, const QString& detail) const {
+    if (kind == Problem::None)
         return {};
-    case Problem::FileMissing:
-        s.message = QStringLiteral("لم يُعثر على الملف \"%1\" في المجلد \"%2\".").arg(file, folder);
-        s.brief = QStringLiteral("الملف غير موجود");
-        break;
-    case Problem::NotADatabase:
-        s.message =
-            QStringLiteral("الملف \"%1\" في المجلد \"%2\" ليس قاعدة بيانات يمكن قراءتها.").arg(file, folder);
-        s.brief = QStringLiteral("الملف ليس قاعدة بيانات");
-        break;
-    case Problem::TableMissing:
-        s.message = QStringLiteral("لا يوجد الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\".")
-                        .arg(file, folder, table);
-        s.brief = QStringLiteral("الجدول غير موجود");
-        break;
-    case Problem::ColumnMissing:
-        s.message = QStringLiteral("لا يوجد العمود \"%4\" في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\".")
-                        .arg(file, folder, table, isolated(detail));
-        s.brief = QStringLiteral("عمود غير موجود");
-        break;
-    case Problem::NoRows:
-        s.message = QStringLiteral("الجدول \"%3\" في الملف \"%1\" في المجلد \"%2\" لا يحتوي على أي صف.")
-                        .arg(file, folder, table);
-        s.brief = QStringLiteral("الجدول فارغ");
-        break;
-    case Problem::CannotOpen:
-        s.message =
-            QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3").arg(file, folder, isolated(detail));
-        s.brief = QStringLiteral("تعذّر فتح الملف");
-        break;
-    case Problem::WriteFailed:
-        s.message = QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
-                        .arg(file, folder, table, isolated(detail));
-        s.brief = QStringLiteral("تعذّر الحفظ");
-        break;
-    }
-    return s;
+    return {kind, path_, table_, detail};
 }
 
-Status StoreTable::open(const QString& path, const QString& table, const QStringList& columns) {
+StoreStatus StoreTable::open(const QString& path, const QString& table, const QStringList& columns) {
     close();
     path_ = QFileInfo(path).absoluteFilePath();
     table_ = table;
@@ -159,20 +110,21 @@ Status StoreTable::open(const QString& path, const QString& table, const QString
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         open_ = db.open();
         if (!open_) {
-            const Status s = QFileInfo(path_).isFile() ? problem(Problem::CannotOpen, db.lastError().text())
-                                                       : problem(Problem::FileMissing);
+            const StoreStatus s = QFileInfo(path_).isFile()
+                                      ? problem(Problem::CannotOpen, db.lastError().text())
+                                      : problem(Problem::FileMissing);
             db = QSqlDatabase();
             close();
             return s;
         }
     }
     if (!turnOffQuotedStrings(connection(connectionName_))) {
-        const Status s =
+        const StoreStatus s =
             problem(Problem::CannotOpen, QStringLiteral("the SQLite connection cannot be set up"));
         close();
         return s;
     }
-    Status s = checkTableAndColumns();
+    StoreStatus s = checkTableAndColumns();
     if (s.ok())
         s = reload();
     if (!s.ok())
@@ -180,7 +132,7 @@ Status StoreTable::open(const QString& path, const QString& table, const QString
     return s;
 }
 
-Status StoreTable::checkTableAndColumns() {
+StoreStatus StoreTable::checkTableAndColumns() {
     // SQLite reads the file only now: this is where a file that is not a
     // database shows.
     QSqlQuery query(connection(connectionName_));
@@ -219,7 +171,7 @@ void StoreTable::close() {
     }
 }
 
-Status StoreTable::reload() {
+StoreStatus StoreTable::reload() {
     if (!open_)
         return problem(Problem::CannotOpen, QStringLiteral("not open"));
     QSqlQuery query(connection(connectionName_));
@@ -231,7 +183,7 @@ Status StoreTable::reload() {
     while (query.next())
         rows.append(query.value(0).toLongLong());
     rows_ = rows;
-    return rows_.isEmpty() ? problem(Problem::NoRows) : Status{};
+    return rows_.isEmpty() ? problem(Problem::NoRows) : StoreStatus{};
 }
 
 FileState StoreTable::fileState() const {
@@ -242,7 +194,7 @@ FileState StoreTable::fileState() const {
     return device == device_ && inode == inode_ ? FileState::Same : FileState::Replaced;
 }
 
-Status StoreTable::read(qint64 row, QStringList* values) const {
+StoreStatus StoreTable::read(qint64 row, QStringList* values) const {
     QStringList quoted;
     for (const QString& column : columns_)
         quoted.append(quoteIdentifier(column));
@@ -261,7 +213,7 @@ Status StoreTable::read(qint64 row, QStringList* values) const {
     return {};
 }
 
-Status StoreTable::write(qint64 row, const QString& column, const QString& text) {
+StoreStatus StoreTable::write(qint64 row, const QString& column, const QString& text) {
     if (!open_)
         return problem(Problem::WriteFailed, QStringLiteral("the store is not open"));
     QSqlQuery query(connection(connectionName_));

@@ -25,12 +25,13 @@ enum class FileState {
     Gone      // nothing stands under the name
 };
 
-struct Status {
+// How a store, its table or a write to it stands: a problem code and the
+// facts that go with it. The caller words what the user reads.
+struct StoreStatus {
     Problem problem = Problem::None;
-    // In plain words: what is wrong and where it was looked for.
-    QString message;
-    // A few words for a narrow place such as a data bar.
-    QString brief;
+    QString path; // the store file, absolute
+    QString table;
+    QString detail; // ColumnMissing: the column; CannotOpen, WriteFailed: the system's words
 
     bool ok() const { return problem == Problem::None; }
 };
@@ -49,30 +50,30 @@ public:
     StoreTable(const StoreTable&) = delete;
     StoreTable& operator=(const StoreTable&) = delete;
 
-    Status open(const QString& path, const QString& table, const QStringList& columns);
+    StoreStatus open(const QString& path, const QString& table, const QStringList& columns);
     void close();
     bool isOpen() const { return open_; }
 
     // Row ids in stored order, as last read.
     const QList<qint64>& rows() const { return rows_; }
     // Re-reads the row ids.
-    Status reload();
+    StoreStatus reload();
     // Compares the file under the name with the one opened, by device and
     // inode: the open connection goes on reading and writing the file it
     // opened, even once that file is renamed over or deleted.
     FileState fileState() const;
     // What to say when the file has gone from under its name.
-    Status fileGone() const { return problem(Problem::FileMissing); }
+    StoreStatus fileGone() const { return problem(Problem::FileMissing); }
     // The texts of the columns given to open(), in that order; a NULL is empty.
-    Status read(qint64 row, QStringList* values) const;
-    Status write(qint64 row, const QString& column, const QString& text);
+    StoreStatus read(qint64 row, QStringList* values) const;
+    StoreStatus write(qint64 row, const QString& column, const QString& text);
 
     // The name of its Qt SQL connection, for tests that look at it directly.
     QString connectionName() const { return connectionName_; }
 
 private:
-    Status problem(Problem problem, const QString& detail = {}) const;
-    Status checkTableAndColumns();
+    StoreStatus problem(Problem problem, const QString& detail = {}) const;
+    StoreStatus checkTableAndColumns();
 
     QString connectionName_;
     bool open_ = false;

@@ -49,8 +49,7 @@ QString MultimediaControl::mode() const {
 
 void MultimediaControl::setCommand(const QString& command) {
     command_ = command;
-    error_ = mci::Error::None;
-    errorMessage_.clear();
+    status_ = {};
     const QString verb = command.trimmed().toLower();
     if (verb == QLatin1String("open"))
         return open();
@@ -61,9 +60,9 @@ void MultimediaControl::setCommand(const QString& command) {
     const bool prev = verb == QLatin1String("prev");
     const bool next = verb == QLatin1String("next");
     if (!play && !stop && !prev && !next)
-        return fail(mci::Error::UnsupportedCommand, QStringLiteral("unsupported command: %1").arg(command));
+        return fail(mci::errc::UnsupportedCommand, QStringLiteral("unsupported command: %1").arg(command));
     if (openPath_.isEmpty())
-        return fail(mci::Error::NotOpen, QStringLiteral("the device is not open"));
+        return fail(mci::errc::NotOpen, QStringLiteral("the device is not open"));
     if (play)
         this->play();
     else if (stop)
@@ -75,12 +74,12 @@ void MultimediaControl::setCommand(const QString& command) {
 void MultimediaControl::open() {
     const QString type = deviceType_.trimmed();
     if (!type.isEmpty() && type.compare(QLatin1String("waveaudio"), Qt::CaseInsensitive) != 0)
-        return fail(mci::Error::UnknownDevice, QStringLiteral("unknown device type: %1").arg(deviceType_));
+        return fail(mci::errc::UnknownDevice, QStringLiteral("unknown device type: %1").arg(deviceType_));
     // Opening anew closes what was open, as a second bell does to the first.
     close();
     const QString path = QDir::current().absoluteFilePath(fileName_);
     if (fileName_.isEmpty() || !QFileInfo(path).isFile())
-        return fail(mci::Error::FileNotFound, QStringLiteral("no such file: %1").arg(path));
+        return fail(mci::errc::FileNotFound, QStringLiteral("no such file: %1").arg(path));
     openPath_ = path;
     position_ = 0;
 }
@@ -122,9 +121,8 @@ void MultimediaControl::seek(qint64 frame) {
     position_ = frame;
 }
 
-void MultimediaControl::fail(mci::Error error, const QString& message) {
-    error_ = error;
-    errorMessage_ = message;
+void MultimediaControl::fail(int number, const QString& message) {
+    status_ = com::Error{number, message};
 }
 
 void MultimediaControl::soundingEnded(const mci::SoundingEnd& end) {
@@ -133,7 +131,7 @@ void MultimediaControl::soundingEnded(const mci::SoundingEnd& end) {
         position_ = end.position;
         sounding_.reset();
         if (end.notify == mci::Notify::Failure)
-            fail(mci::Error::CannotPlay, end.error);
+            fail(mci::errc::CannotPlay, end.error);
     }
     emit done(static_cast<int>(end.notify));
 }

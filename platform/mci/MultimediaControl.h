@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/com/Result.h"
 #include "platform/mci/Player.h"
 #include "platform/mci/Sounding.h"
 
@@ -9,8 +10,14 @@
 namespace platform {
 
 namespace mci {
-// What went wrong with the last command, as a value the host may read.
-enum class Error { None, FileNotFound, UnknownDevice, NotOpen, UnsupportedCommand, CannotPlay };
+// The player's error numbers, as its host reads them from status().
+namespace errc {
+inline constexpr int FileNotFound = 1;
+inline constexpr int UnknownDevice = 2;
+inline constexpr int NotOpen = 3;
+inline constexpr int UnsupportedCommand = 4;
+inline constexpr int CannotPlay = 5;
+} // namespace errc
 struct Link;
 } // namespace mci
 
@@ -36,8 +43,9 @@ public:
 
     // "not open", "stopped" or "playing".
     QString mode() const;
-    mci::Error error() const { return error_; }
-    QString errorMessage() const { return errorMessage_; }
+    // What went wrong with the last command (a number from mci::errc and the
+    // system's words), or success.
+    const com::Status& status() const { return status_; }
 
 signals:
     // A sounding ended: 1 played to its end, 4 stopped, 8 failed.
@@ -49,7 +57,7 @@ private:
     void play();
     void stop();
     void seek(qint64 frame);
-    void fail(mci::Error error, const QString& message);
+    void fail(int number, const QString& message);
     void soundingEnded(const mci::SoundingEnd& end);
 
     QString fileName_;
@@ -58,8 +66,7 @@ private:
     QString openPath_; // empty while nothing is open
     qint64 position_ = 0;
     std::shared_ptr<mci::Sounding> sounding_;
-    mci::Error error_ = mci::Error::None;
-    QString errorMessage_;
+    com::Status status_;
     std::shared_ptr<mci::Link> link_;
 };
 

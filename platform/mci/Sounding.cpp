@@ -17,9 +17,11 @@ struct Census {
     int running = 0;
 };
 
+// Never destroyed: a detached worker may still count itself out while the
+// process exits, after static objects are gone.
 Census& census() {
-    static Census c;
-    return c;
+    static auto* c = new Census;
+    return *c;
 }
 
 void countWorker(int delta) {

@@ -322,7 +322,7 @@ private slots:
         w->arm(Timetable::WithFiveMinutes);
         emit w->timer(3)->tick(); // no Ring.wav in the folder
         QVERIFY(!w->timer(3)->isEnabled());
-        QCOMPARE(w->jjj()->error(), platform::mci::Error::NotOpen);
+        QCOMPARE(w->jjj()->status().number(), platform::mci::errc::NotOpen);
         QFile corrupt(QStringLiteral("Ring.wav"));
         QVERIFY(corrupt.open(QIODevice::WriteOnly));
         corrupt.write("not a sound");

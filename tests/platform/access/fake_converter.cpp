@@ -12,7 +12,7 @@
 
 int main(int argc, char* argv[]) {
     const char* mode = std::getenv("BELVOR_FAKE_CONVERTER");
-    if (mode == nullptr || argc != 3)
+    if (mode == nullptr || argc < 3)
         return 64;
     if (std::strcmp(mode, "idle") == 0)
         return 0;

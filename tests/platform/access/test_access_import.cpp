@@ -11,11 +11,15 @@
 
 using platform::access::importIfAccess;
 using platform::access::ImportOutcome;
+using Problem = platform::access::ImportOutcome::Problem;
+Q_DECLARE_METATYPE(Problem)
 
 namespace {
 
 const QString kStore = QStringLiteral("db_taim.mdb");
 const QString kBackup = QStringLiteral("db_taim.mdb.access-backup");
+// The tables of the fixture stores.
+const platform::access::StoreLayout kLayout{{"db_5_minot", 16}, {"db_no_5", 10}};
 
 // Every time the full fixture holds, each table's columns "1" upwards.
 QStringList fixtureTimes(int first, int step, int count) {
@@ -157,11 +161,11 @@ private slots:
         writeAll(store(), access);
         QFile::setPermissions(store(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
-        const ImportOutcome outcome = importIfAccess(store());
+        const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
         QCOMPARE(outcome.kind, ImportOutcome::Imported);
+        QCOMPARE(outcome.problem, Problem::None);
         QCOMPARE(outcome.backupPath, dir_.filePath(kBackup));
-        QVERIFY2(outcome.message.contains(kBackup), qPrintable(outcome.message));
         QCOMPARE(readAll(outcome.backupPath), access);
         QVERIFY(readAll(store()).startsWith("SQLite format 3"));
         QCOMPARE(files(), QStringList({kStore, kBackup}));
@@ -174,41 +178,49 @@ private slots:
 
     void damagedStoreIsLeftAlone_data() {
         QTest::addColumn<QByteArray>("access");
-        QTest::addColumn<QString>("named"); // what the message must name
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
         const QByteArray full = readAll(fixturePath(kStore));
-        QTest::newRow("tables without rows")
-            << readAll(fixturePath(QStringLiteral("db_taim_empty.mdb"))) << QStringLiteral("db_5_minot");
-        QTest::newRow("missing table")
-            << patched(full, utf16("db_no_5"), utf16("db_no_6")) << QStringLiteral("db_no_5");
+        QTest::newRow("tables without rows") << readAll(fixturePath(QStringLiteral("db_taim_empty.mdb")))
+                                             << Problem::NoRows << QStringLiteral("db_5_minot") << QString();
+        QTest::newRow("missing table") << patched(full, utf16("db_no_5"), utf16("db_no_6"))
+                                       << Problem::MissingTable << QStringLiteral("db_no_5") << QString();
         QTest::newRow("missing column")
             << patched(full, QByteArray("\x04\x00", 2) + utf16("16"), QByteArray("\x04\x00", 2) + utf16("19"))
-            << QStringLiteral("العمود 16");
-        const QString damaged = QStringLiteral("تالف");
-        QTest::newRow("signature only") << jetSignature() << damaged;
-        QTest::newRow("first page only") << full.left(4096) << damaged;
-        QTest::newRow("cut inside a page") << full.left(10000) << damaged;
-        QTest::newRow("cut before the tables") << full.left(24 * 4096) << damaged;
+            << Problem::MissingColumn << QStringLiteral("db_5_minot") << QStringLiteral("16");
+        QTest::newRow("signature only") << jetSignature() << Problem::Unreadable << QString() << QString();
+        QTest::newRow("first page only") << full.left(4096) << Problem::Unreadable << QString() << QString();
+        QTest::newRow("cut inside a page")
+            << full.left(10000) << Problem::Unreadable << QString() << QString();
+        QTest::newRow("cut before the tables")
+            << full.left(24 * 4096) << Problem::Unreadable << QString() << QString();
         QTest::newRow("random bytes after the signature")
-            << jetSignature() + randomBytes(128 * 1024, 9) << damaged;
+            << jetSignature() + randomBytes(128 * 1024, 9) << Problem::Unreadable << QString() << QString();
         // One byte, found by fuzzing, that leaves the table list without a
         // readable page map; libmdb dereferences a null pointer on it.
         QByteArray crashing = full;
         crashing[2 * 4096 + 55] = '\x7f';
-        QTest::newRow("byte that crashes the reader") << crashing << damaged;
+        QTest::newRow("byte that crashes the reader")
+            << crashing << Problem::Unreadable << QString() << QString();
         QTest::newRow("random pages after the first")
-            << full.left(4096) + randomBytes(31 * 4096, 11) << damaged;
+            << full.left(4096) + randomBytes(31 * 4096, 11) << Problem::Unreadable << QString() << QString();
     }
     void damagedStoreIsLeftAlone() {
         QFETCH(QByteArray, access);
-        QFETCH(QString, named);
+        QFETCH(Problem, problem);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
         QVERIFY(!access.isEmpty());
         writeAll(store(), access);
 
-        const ImportOutcome outcome = importIfAccess(store());
+        const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
         QCOMPARE(outcome.kind, ImportOutcome::Failed);
-        QVERIFY2(outcome.message.contains(named), qPrintable(outcome.message));
-        QVERIFY(outcome.message.contains(kStore));
+        QCOMPARE(outcome.problem, problem);
+        QCOMPARE(outcome.table, table);
+        QCOMPARE(outcome.column, column);
+        QVERIFY(outcome.backupPath.isEmpty());
         QCOMPARE(readAll(store()), access);
         QCOMPARE(files(), QStringList({kStore}));
     }
@@ -230,12 +242,12 @@ private slots:
         platform::access::converterSeam::use(
             QCoreApplication::applicationDirPath() + QStringLiteral("/fake_access_converter"), 300);
 
-        const ImportOutcome outcome = importIfAccess(store());
+        const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
         platform::access::converterSeam::reset();
         qunsetenv("BELVOR_FAKE_CONVERTER");
         QCOMPARE(outcome.kind, ImportOutcome::Failed);
-        QVERIFY2(outcome.message.contains(QStringLiteral("تالف")), qPrintable(outcome.message));
+        QCOMPARE(outcome.problem, Problem::Unreadable);
         QCOMPARE(readAll(store()), access);
         QCOMPARE(files(), QStringList({kStore}));
     }
@@ -258,10 +270,10 @@ private slots:
         if (exists)
             writeAll(store(), bytes);
 
-        const ImportOutcome outcome = importIfAccess(store());
+        const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
         QCOMPARE(outcome.kind, ImportOutcome::NotAccess);
-        QVERIFY(outcome.message.isEmpty());
+        QCOMPARE(outcome.problem, Problem::None);
         QCOMPARE(QFile::exists(store()), exists);
         QCOMPARE(readAll(store()), bytes);
         QCOMPARE(files().size(), exists ? 1 : 0);
@@ -274,22 +286,33 @@ private slots:
         writeAll(dir_.filePath(kBackup), "first backup");
         writeAll(dir_.filePath(second), "second backup");
 
-        const ImportOutcome outcome = importIfAccess(store());
+        const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
         QCOMPARE(outcome.kind, ImportOutcome::Imported);
         QCOMPARE(outcome.backupPath, dir_.filePath(kBackup + QStringLiteral("-3")));
-        QVERIFY2(outcome.message.contains(kBackup + QStringLiteral("-3")), qPrintable(outcome.message));
         QCOMPARE(readAll(outcome.backupPath), access);
         QCOMPARE(readAll(dir_.filePath(kBackup)), QByteArray("first backup"));
         QCOMPARE(readAll(dir_.filePath(second)), QByteArray("second backup"));
     }
 
+    // Only the tables and columns the caller names are read and written.
+    void readsTheLayoutGiven() {
+        writeAll(store(), readAll(fixturePath(kStore)));
+
+        const ImportOutcome outcome = importIfAccess(store(), {{"db_no_5", 3}});
+
+        QCOMPARE(outcome.kind, ImportOutcome::Imported);
+        QCOMPARE(sqliteRows(store(), QStringLiteral("db_no_5"), 3),
+                 QList<QStringList>({columnNames(3), kWithoutFive.mid(0, 3)}));
+        QVERIFY(sqliteRows(store(), QStringLiteral("db_5_minot"), 16).isEmpty());
+    }
+
     void secondImportDoesNothing() {
         writeAll(store(), readAll(fixturePath(kStore)));
-        QCOMPARE(importIfAccess(store()).kind, ImportOutcome::Imported);
+        QCOMPARE(importIfAccess(store(), kLayout).kind, ImportOutcome::Imported);
         const QByteArray converted = readAll(store());
 
-        const ImportOutcome again = importIfAccess(store());
+        const ImportOutcome again = importIfAccess(store(), kLayout);
 
         QCOMPARE(again.kind, ImportOutcome::NotAccess);
         QCOMPARE(readAll(store()), converted);
@@ -301,7 +324,7 @@ private slots:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
 
-        const ImportOutcome outcome = importIfAccess(kStore);
+        const ImportOutcome outcome = importIfAccess(kStore, kLayout);
 
         QDir::setCurrent(before);
         QCOMPARE(outcome.kind, ImportOutcome::Imported);

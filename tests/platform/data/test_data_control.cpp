@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -74,6 +75,12 @@ void type(QWidget* field, const QString& text) {
 const QString kThreeColumns = QStringLiteral("CREATE TABLE \"times\" (\"1\" TEXT, \"2\" TEXT, \"3\" TEXT)");
 
 // A data control bound to three fields, on a window of its own.
+// Words that show which status the bar was given.
+platform::data::StoreWords testWords(const platform::data::StoreStatus& status) {
+    return {QStringLiteral("problem %1 in %2").arg(int(status.problem)).arg(status.path),
+            QStringLiteral("problem %1").arg(int(status.problem))};
+}
+
 struct Bar {
     QWidget window;
     DataControl* control = new DataControl(&window, QStringLiteral("Data1"));
@@ -84,6 +91,7 @@ struct Bar {
         control->setCaption(QStringLiteral("Data1"));
         control->setDatabaseName(QStringLiteral("db_taim.mdb"));
         control->setRecordSource(table);
+        control->setWording(testWords);
         for (int i = 0; i < 3; ++i)
             control->bind(fields[i], columns.at(i));
     }
@@ -115,7 +123,7 @@ private slots:
                   kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '7:15', NULL)"));
         Bar bar;
         const auto status = bar.control->open();
-        QVERIFY2(status.ok(), qPrintable(status.message));
+        QVERIFY2(status.ok(), qPrintable(status.detail));
         QCOMPARE(bar.texts(), QStringList({"07:15", "7:15", ""}));
         QCOMPARE(bar.control->currentIndex(), 0);
         QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
@@ -214,15 +222,15 @@ private slots:
         QCOMPARE(iface->role(), QAccessible::Button);
     }
 
-    // A store that cannot be used is reported in plain words naming the file
-    // and its folder; the bar says it too, the fields stay empty, and nothing
-    // in the folder changes, not even by typing afterwards.
+    // A store that cannot be used is reported with the file, the table and
+    // what is wrong; the bar says it in the host's words, the fields stay
+    // empty, and nothing in the folder changes, not even by typing afterwards.
     void aStoreThatCannotBeUsedIsReportedAndLeftAlone_data() {
         QTest::addColumn<QString>("recipe");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<int>("problem");
-        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("detail");
         const QStringList three{"1", "2", "3"};
         QTest::newRow("no file") << ""
                                  << "times" << three << int(Problem::FileMissing) << "";
@@ -231,15 +239,15 @@ private slots:
         QTest::newRow("random bytes") << "random"
                                       << "times" << three << int(Problem::NotADatabase) << "";
         QTest::newRow("empty file") << "empty"
-                                    << "times" << three << int(Problem::TableMissing) << "times";
+                                    << "times" << three << int(Problem::TableMissing) << "";
         QTest::newRow("no such table")
-            << kThreeColumns << "db_no_5" << three << int(Problem::TableMissing) << "db_no_5";
+            << kThreeColumns << "db_no_5" << three << int(Problem::TableMissing) << "";
         // "11" on a table of ten columns would read as the text '11' if
         // SQLite were left to guess.
         QTest::newRow("no such column")
             << kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('1','2','3')") << "times"
             << QStringList{"1", "2", "11"} << int(Problem::ColumnMissing) << "11";
-        QTest::newRow("no rows") << kThreeColumns << "times" << three << int(Problem::NoRows) << "times";
+        QTest::newRow("no rows") << kThreeColumns << "times" << three << int(Problem::NoRows) << "";
     }
 
     void aStoreThatCannotBeUsedIsReportedAndLeftAlone() {
@@ -247,7 +255,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         QFETCH(int, problem);
-        QFETCH(QString, named);
+        QFETCH(QString, detail);
         if (recipe == QLatin1String("text") || recipe == QLatin1String("random") ||
             recipe == QLatin1String("empty")) {
             QFile f(store_);
@@ -266,11 +274,14 @@ private slots:
         for (QLineEdit* field : bar.fields)
             field->setText(QStringLiteral("left over"));
         const auto status = bar.control->open();
-        QVERIFY2(int(status.problem) == problem, qPrintable(status.message));
-        QVERIFY(status.message.contains(QStringLiteral("db_taim.mdb")));
-        QVERIFY2(status.message.contains(QDir(dir_->path()).absolutePath()), qPrintable(status.message));
-        QVERIFY(status.message.contains(named));
-        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + status.brief);
+        QVERIFY2(int(status.problem) == problem, qPrintable(status.detail));
+        QCOMPARE(status.path, QFileInfo(store_).absoluteFilePath());
+        QCOMPARE(status.table, table);
+        QCOMPARE(status.detail, detail);
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + testWords(status).brief);
+        QCOMPARE(bar.control->findChild<QLabel*>()->toolTip(), testWords(status).message);
+        bar.control->setWording({}); // no words: the caption alone
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
         QVERIFY(!bar.button("next")->isEnabled());
         QCOMPARE(bar.texts(), QStringList({"", "", ""}));
 
@@ -388,7 +399,7 @@ private slots:
             QCOMPARE(bar.texts(), QStringList({"06:00", "06:45", ""}));
         }
         type(bar.fields[2], QStringLiteral("9"));
-        QVERIFY2(bar.control->status().ok(), qPrintable(bar.control->status().message));
+        QVERIFY2(bar.control->status().ok(), qPrintable(bar.control->status().detail));
         QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(),
                  QStringLiteral("9"));
         QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
@@ -406,7 +417,7 @@ private slots:
         QVERIFY(QFile::remove(store_));
         type(bar.fields[1], QStringLiteral("08:05"));
         QCOMPARE(bar.control->status().problem, Problem::FileMissing);
-        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + bar.control->status().brief);
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: ") + testWords(bar.control->status()).brief);
         QCOMPARE(bar.control->refresh().problem, Problem::FileMissing);
         QCOMPARE(bar.texts(), QStringList({"07:15", "08:05", ""}));
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());

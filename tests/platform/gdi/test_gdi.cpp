@@ -4,6 +4,7 @@
 #include "platform/gdi/PictureBox.h"
 #include "platform/gdi/TickCount.h"
 #include "tests/support/FakeTickSource.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -206,21 +207,22 @@ private slots:
     }
 
     void fakeCounterWrapsAndNeverWaits() {
-        belvor::test::FakeTickSource fake(0xFFFFFFF0u);
-        platform::setTickSource(&fake);
-        QCOMPARE(platform::GetTickCount(), 0xFFFFFFF0u);
-        fake.advance(0x20);
-        QCOMPARE(platform::GetTickCount(), 0x10u);
-        bool ran = false;
-        QTimer::singleShot(0, [&] { ran = true; });
-        QElapsedTimer clock;
-        clock.start();
-        platform::waitForEvents(60000);
-        QVERIFY(clock.elapsed() < 10000);
-        QVERIFY(ran);
-        QCOMPARE(platform::GetTickCount(), 0x10u + 60000u); // as if nothing came sooner
-        QCOMPARE(fake.waits(), 1);
-        platform::setTickSource(nullptr);
+        {
+            belvor::test::FakeTickSource fake(0xFFFFFFF0u);
+            belvor::test::ScopedSeam<platform::TickSource> useFake(platform::setTickSource, &fake);
+            QCOMPARE(platform::GetTickCount(), 0xFFFFFFF0u);
+            fake.advance(0x20);
+            QCOMPARE(platform::GetTickCount(), 0x10u);
+            bool ran = false;
+            QTimer::singleShot(0, [&] { ran = true; });
+            QElapsedTimer clock;
+            clock.start();
+            platform::waitForEvents(60000);
+            QVERIFY(clock.elapsed() < 10000);
+            QVERIFY(ran);
+            QCOMPARE(platform::GetTickCount(), 0x10u + 60000u); // as if nothing came sooner
+            QCOMPARE(fake.waits(), 1);
+        }
         QVERIFY(platform::GetTickCount() != 0x10u + 60000u);
     }
 

@@ -57,8 +57,8 @@ int playFiles(QApplication& app, const QStringList& files) {
             return app.quit();
         const QString file = files.at(next++);
         soundAsABell(player, file);
-        if (player.error() != platform::mci::Error::None) {
-            say(file + QStringLiteral(" error ") + player.errorMessage());
+        if (!player.status().ok()) {
+            say(file + QStringLiteral(" error ") + player.status().error().description);
             QTimer::singleShot(0, playNext);
         }
     };

@@ -13,10 +13,19 @@
 #include <thread>
 
 using platform::MultimediaControl;
-using platform::mci::Error;
+namespace errc = platform::mci::errc;
 using platform::mci::SoundOutput;
 
 namespace {
+
+// How long a command that returns "at once" may take: a thread's start is
+// several times slower under ThreadSanitizer, a wait for the sound server
+// would take seconds either way.
+#ifdef __SANITIZE_THREAD__
+constexpr qint64 kAtOnceMs = 500;
+#else
+constexpr qint64 kAtOnceMs = 50;
+#endif
 
 // What the outputs of a test received, one stream per sounding.
 struct Heard {
@@ -140,7 +149,7 @@ private slots:
         MultimediaControl player;
         QSignalSpy done(&player, &MultimediaControl::done);
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QCOMPARE(player.error(), Error::None);
+        QVERIFY(player.status().ok());
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toInt(), 1);
 
@@ -168,22 +177,22 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("missing file") << "none.wav"
                                       << "waveaudio"
-                                      << "open" << int(Error::FileNotFound);
+                                      << "open" << errc::FileNotFound;
         QTest::newRow("empty name") << ""
                                     << "waveaudio"
-                                    << "open" << int(Error::FileNotFound);
+                                    << "open" << errc::FileNotFound;
         QTest::newRow("other device") << "tone.wav"
                                       << "cdaudio"
-                                      << "open" << int(Error::UnknownDevice);
+                                      << "open" << errc::UnknownDevice;
         QTest::newRow("play before open") << "tone.wav"
                                           << "waveaudio"
-                                          << "play" << int(Error::NotOpen);
+                                          << "play" << errc::NotOpen;
         QTest::newRow("prev before open") << "tone.wav"
                                           << "waveaudio"
-                                          << "prev" << int(Error::NotOpen);
+                                          << "prev" << errc::NotOpen;
         QTest::newRow("unknown command") << "tone.wav"
                                          << "waveaudio"
-                                         << "record" << int(Error::UnsupportedCommand);
+                                         << "record" << errc::UnsupportedCommand;
     }
 
     void failedCommandsAreValuesAndChangeNothingElse() {
@@ -197,15 +206,15 @@ private slots:
         player.setFileName(file);
         player.setDeviceType(device);
         player.setCommand(command);
-        QCOMPARE(int(player.error()), error);
-        QVERIFY(!player.errorMessage().isEmpty());
+        QCOMPARE(player.status().number(), error);
+        QVERIFY(!player.status().error().description.isEmpty());
         QCOMPARE(player.mode(), QStringLiteral("not open"));
         player.setCommand(QStringLiteral("play"));
         QCOMPARE(heard_->count(), size_t(0));
 
         QSignalSpy done(&player, &MultimediaControl::done);
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QCOMPARE(player.error(), Error::None);
+        QVERIFY(player.status().ok());
         QVERIFY(done.wait(5000));
         QCOMPARE(heard_->count(), size_t(1));
     }
@@ -231,7 +240,7 @@ private slots:
         soundAsABell(player, QStringLiteral("bad.wav"));
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toInt(), 8);
-        QCOMPARE(player.error(), Error::CannotPlay);
+        QCOMPARE(player.status().number(), errc::CannotPlay);
         QCOMPARE(heard_->count(), size_t(0));
     }
 
@@ -302,7 +311,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         soundAsABell(player, QStringLiteral("tone.wav"));
-        QVERIFY2(took.elapsed() < 50, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
         int turns = 0;
         QTimer beat;
         connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
@@ -328,10 +337,10 @@ private slots:
             QElapsedTimer took;
             took.start();
             soundAsABell(player, QStringLiteral("tone.wav"));
-            QVERIFY(took.elapsed() < 50);
+            QVERIFY(took.elapsed() < kAtOnceMs);
             QVERIFY(done.wait(5000));
             QCOMPARE(done.last().first().toInt(), 8);
-            QCOMPARE(player.error(), Error::CannotPlay);
+            QCOMPARE(player.status().number(), errc::CannotPlay);
         }
         if (saved.isNull())
             qunsetenv("PULSE_SERVER");

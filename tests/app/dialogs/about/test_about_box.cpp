@@ -10,6 +10,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeTickSource.h"
+#include "tests/support/ScopedSeam.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAccessible>
@@ -32,6 +33,7 @@ constexpr int kInnerHeight = 165; // 169 less the border
 // records every frame: its rectangle and the counter when it was drawn.
 struct Recorder {
     belvor::test::FakeTickSource ticks;
+    belvor::test::ScopedSeam<platform::TickSource> useTicks{platform::setTickSource, &ticks};
     QList<gdi::Rect> frames;
     QList<quint32> frameTicks;
     int measures = 0;
@@ -42,7 +44,6 @@ struct Recorder {
     std::function<void(int pass)> onPass; // runs on every pass, before its events
 
     Recorder() {
-        platform::setTickSource(&ticks);
         gdi::drawTextSeam::setSpy([this](const gdi::drawTextSeam::Call& call) -> std::optional<int> {
             if (call.format & gdi::DT_CALCRECT) {
                 ++measures;
@@ -55,10 +56,7 @@ struct Recorder {
         });
         stepBy(-1);
     }
-    ~Recorder() {
-        platform::setTickSource(nullptr);
-        gdi::drawTextSeam::setSpy({});
-    }
+    ~Recorder() { gdi::drawTextSeam::setSpy({}); }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -415,7 +413,7 @@ private slots:
                 platform::systemTickSource().waitForEvents(timeoutMs);
             }
         } counting;
-        platform::setTickSource(&counting);
+        belvor::test::ScopedSeam<platform::TickSource> useCounting(platform::setTickSource, &counting);
         QList<quint32> frameTicks;
         gdi::drawTextSeam::setSpy([&](const gdi::drawTextSeam::Call& call) -> std::optional<int> {
             if (!(call.format & gdi::DT_CALCRECT))
@@ -428,7 +426,6 @@ private slots:
                 okButton()->click();
         });
         QTRY_VERIFY_WITH_TIMEOUT(!forms::isLoaded(names::about), 10000);
-        platform::setTickSource(nullptr);
         gdi::drawTextSeam::setSpy({});
 
         QVERIFY2(frameTicks.size() >= 3, qPrintable(QString::number(frameTicks.size())));

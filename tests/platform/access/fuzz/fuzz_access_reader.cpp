@@ -17,6 +17,8 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 namespace {
 
 constexpr std::size_t kPage = 4096; // Jet 4; Jet 3 pages are half that
+// The tables of the seed store.
+const platform::access::StoreLayout kLayout{{"db_5_minot", 16}, {"db_no_5", 10}};
 
 constexpr std::array<std::uint32_t, 14> kEdgeValues{
     0, 1, 2, 0x7f, 0x80, 0xff, 0x100, 0x7fff, 0x8000, 0xfff, 0x1000, 0xffff, 0x7fffffff, 0xffffffff};
@@ -50,8 +52,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const platform::access::JetRead read = platform::access::readScheduleTables(data, size);
+    const platform::access::JetRead read = platform::access::readTables(data, size, kLayout);
     if (read.ok())
-        platform::access::writeScheduleStore(":memory:", read.tables);
+        platform::access::writeStore(":memory:", read.tables);
     return 0;
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace platform::access {
 
-// The two tables of the schedule store and how many time columns each has;
-// the columns are named "1" up to that count.
-struct ScheduleTable {
-    const char* name;
-    int columns;
+// One table a store is to hold and how many columns it has; the columns are
+// named "1" up to that count. The caller knows the tables; the reader and the
+// writer only follow the layout they are given.
+struct TableShape {
+    std::string name;
+    int columns = 0;
 };
-inline constexpr std::array<ScheduleTable, 2> kScheduleTables{{{"db_5_minot", 16}, {"db_no_5", 10}}};
+using StoreLayout = std::vector<TableShape>;
 
 // The rows of one table as read, in stored order; each row holds one text per
 // column, "1" first.

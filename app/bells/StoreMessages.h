@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/access/AccessImport.h"
+#include "platform/data/DataControl.h"
+
+#include <QString>
+
+namespace belvor::bells {
+
+// What the user reads about carrying the store at `storePath` over from
+// Access format; empty when nothing was done.
+QString importMessage(const QString& storePath, const platform::access::ImportOutcome& outcome);
+
+// What the user reads about a store that cannot be used: the file, its
+// folder and the table named, and what is wrong; empty when it can be used.
+platform::data::StoreWords storeWords(const platform::data::StoreStatus& status);
+
+} // namespace belvor::bells
