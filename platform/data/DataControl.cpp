@@ -71,7 +71,16 @@ void DataControl::setCaption(const QString& caption) {
 }
 
 QString DataControl::barText() const {
-    return status_.ok() ? caption_ : caption_ + QStringLiteral(": ") + status_.brief;
+    QString text = status_.ok() ? caption_ : caption_ + QStringLiteral(": ") + status_.brief;
+    if (!remark_.isEmpty())
+        text += QStringLiteral(" — ") + remark_;
+    return text;
+}
+
+void DataControl::setRemark(const QString& brief, const QString& detail) {
+    remark_ = brief;
+    remarkDetail_ = detail;
+    setStatus(status_);
 }
 
 void DataControl::bind(QLineEdit* field, const QString& column) {
@@ -218,7 +227,11 @@ bool DataControl::followFile() {
 void DataControl::setStatus(const data::Status& status) {
     status_ = status;
     captionLabel_->setText(barText());
-    captionLabel_->setToolTip(status.ok() ? QString() : status.message);
+    QStringList tip;
+    for (const QString& part : {status.ok() ? QString() : status.message, remarkDetail_})
+        if (!part.isEmpty())
+            tip.append(part);
+    captionLabel_->setToolTip(tip.join(QLatin1Char('\n')));
     const bool usable = status.ok() && table_.isOpen();
     for (QToolButton* button : {first_, previous_, next_, last_})
         button->setEnabled(usable);

@@ -65,6 +65,9 @@ public:
 
     // What the bar shows between its buttons.
     QString barText() const;
+    // A few words the bar adds after its own (from whoever keeps the store
+    // in step with elsewhere), with more in its tooltip; empty removes them.
+    void setRemark(const QString& brief, const QString& detail);
 
 private:
     struct Binding {
@@ -91,6 +94,8 @@ private:
     QString databaseName_;
     QString recordSource_;
     QString caption_;
+    QString remark_;
+    QString remarkDetail_;
     QList<Binding> bindings_;
     data::StoreTable table_;
     data::Status status_;
