@@ -148,13 +148,13 @@ QString ServerStore::create() {
     return checkLayout();
 }
 
-std::optional<Cell> ServerStore::readLocked(int number, QString* error) {
+std::optional<Cell> ServerStore::readCell(int number, bool lock, QString* error) {
     const Bell& bell = bells::bell(number);
     const Outcome o = c_.exec(
         QStringLiteral("SELECT t.%1, %2, e.edited_by FROM %3 t LEFT JOIN %4 e ON e.table_name = $1 AND "
-                       "e.column_name = $2 LIMIT 1 FOR UPDATE OF t")
+                       "e.column_name = $2 LIMIT 1%5")
             .arg(c_.identifier(bell.columnName()), kEditedAtMs, quotedTable(bell.timetable),
-                 c_.identifier(name(kEditsTable))),
+                 c_.identifier(name(kEditsTable)), lock ? QStringLiteral(" FOR UPDATE OF t") : QString()),
         {tableOf(bell), bell.columnName()});
     if (!o.ok() || o.rows.isEmpty()) {
         if (error)
@@ -169,7 +169,7 @@ std::optional<Cell> ServerStore::readLocked(int number, QString* error) {
 }
 
 std::optional<Cell> ServerStore::read(int bell, QString* error) {
-    return readLocked(bell, error);
+    return readCell(bell, false, error);
 }
 
 std::optional<QList<Cell>> ServerStore::readAll(QString* error) {
@@ -196,7 +196,7 @@ PushOutcome ServerStore::push(const Edit& edit) {
     if (!o.ok())
         return failed(o.error);
     QString error;
-    const std::optional<Cell> held = readLocked(edit.bell, &error); // locks the row until the end
+    const std::optional<Cell> held = readCell(edit.bell, true, &error); // locks the row until the end
     if (!held)
         return failed(error);
     if (held->at.isValid() && held->at != edit.base && held->value != edit.value)

@@ -84,7 +84,8 @@ public:
 
 private:
     QString quotedTable(Timetable timetable) const;
-    std::optional<Cell> readLocked(int bell, QString* error);
+    // With `lock`, the row stays locked until the transaction ends.
+    std::optional<Cell> readCell(int bell, bool lock, QString* error);
 
     platform::pgsql::Connection& c_;
 };

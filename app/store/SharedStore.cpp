@@ -58,12 +58,14 @@ void SharedStore::edited(int bell) {
                       .arg(edit.value.size()));
         return;
     }
-    if (const QString problem = pending_.put(edit); !problem.isEmpty())
-        std::fprintf(stderr, "belvor: an edit waiting for the server cannot be kept: %s\n",
-                     qUtf8Printable(problem));
+    // Sent before it is kept: the push runs on the worker meanwhile, and its
+    // answer comes through the event loop, after this.
     if (online_)
         QMetaObject::invokeMethod(
             worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
+    if (const QString problem = pending_.put(edit); !problem.isEmpty())
+        std::fprintf(stderr, "belvor: an edit waiting for the server cannot be kept: %s\n",
+                     qUtf8Printable(problem));
 }
 
 void SharedStore::wentOnline() {
