@@ -148,13 +148,13 @@ QString ServerStore::create() {
     return checkLayout();
 }
 
-std::optional<Cell> ServerStore::readCell(int number, bool lock, QString* error) {
+std::optional<Cell> ServerStore::read(int number, QString* error) {
     const Bell& bell = bells::bell(number);
     const Outcome o = c_.exec(
         QStringLiteral("SELECT t.%1, %2, e.edited_by FROM %3 t LEFT JOIN %4 e ON e.table_name = $1 AND "
-                       "e.column_name = $2 LIMIT 1%5")
+                       "e.column_name = $2 LIMIT 1")
             .arg(c_.identifier(bell.columnName()), kEditedAtMs, quotedTable(bell.timetable),
-                 c_.identifier(name(kEditsTable)), lock ? QStringLiteral(" FOR UPDATE OF t") : QString()),
+                 c_.identifier(name(kEditsTable))),
         {tableOf(bell), bell.columnName()});
     if (!o.ok() || o.rows.isEmpty()) {
         if (error)
@@ -166,10 +166,6 @@ std::optional<Cell> ServerStore::readCell(int number, bool lock, QString* error)
     Cell cell{number, row.value(0), fromMs(row.value(1)), row.value(2), {}};
     cell.problem = problemOf(cell);
     return cell;
-}
-
-std::optional<Cell> ServerStore::read(int bell, QString* error) {
-    return readCell(bell, false, error);
 }
 
 std::optional<QList<Cell>> ServerStore::readAll(QString* error) {
@@ -195,8 +191,13 @@ PushOutcome ServerStore::push(const Edit& edit) {
     Outcome o = c_.exec(QStringLiteral("BEGIN"));
     if (!o.ok())
         return failed(o.error);
+    // The row's lock first, then the read in a statement of its own: it then
+    // sees every edit committed before the lock was had, its time included.
+    o = c_.exec(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE").arg(quotedTable(bell.timetable)));
+    if (!o.ok())
+        return failed(o.error);
     QString error;
-    const std::optional<Cell> held = readCell(edit.bell, true, &error); // locks the row until the end
+    const std::optional<Cell> held = read(edit.bell, &error);
     if (!held)
         return failed(error);
     if (held->at.isValid() && held->at != edit.base && held->value != edit.value)

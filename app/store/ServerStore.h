@@ -84,8 +84,6 @@ public:
 
 private:
     QString quotedTable(Timetable timetable) const;
-    // With `lock`, the row stays locked until the transaction ends.
-    std::optional<Cell> readCell(int bell, bool lock, QString* error);
 
     platform::pgsql::Connection& c_;
 };

@@ -28,15 +28,24 @@ void SyncWorker::connectNow() {
     if (const QString problem = store.listen(); !problem.isEmpty())
         return lose(problem);
     watcher_ = new platform::pgsql::NotificationWatcher(connection_, this);
-    connect(watcher_, &platform::pgsql::NotificationWatcher::notified, this, &SyncWorker::notified);
+    connect(watcher_, &platform::pgsql::NotificationWatcher::notified, this, [this](const auto& n) {
+        notified(n);
+        drain();
+    });
     connect(watcher_, &platform::pgsql::NotificationWatcher::lost, this,
             [this](const QString& why) { lose(why); });
     emit online();
+    drain();
 }
 
 void SyncWorker::lose(const QString& why, bool reachable) {
-    delete watcher_;
-    watcher_ = nullptr;
+    if (watcher_) {
+        // It may be the one telling of the loss: it goes once that is done.
+        watcher_->stop();
+        watcher_->disconnect(this);
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
     connection_.close();
     emit offline(why.isEmpty() ? QStringLiteral("the connection was lost") : why, reachable);
     retry_->start(retryMs_);
@@ -50,6 +59,7 @@ void SyncWorker::push(const Edit& edit) {
     if (outcome.kind == PushOutcome::Failed && !connection_.isOpen())
         return lose(outcome.error);
     emit pushed(edit, outcome);
+    drain();
 }
 
 void SyncWorker::pullAll() {
@@ -62,6 +72,17 @@ void SyncWorker::pullAll() {
         return lose(error, connection_.isOpen());
     for (const Cell& c : *cells)
         emit cell(c);
+    drain();
+}
+
+void SyncWorker::drain() {
+    // A statement of this connection reads whatever the server sent
+    // meanwhile, notifications included: those wait in libpq, and the socket
+    // has nothing more to say about them.
+    for (QList<platform::pgsql::Notification> queued = connection_.takeNotifications(); !queued.isEmpty();
+         queued = connection_.takeNotifications())
+        for (const platform::pgsql::Notification& n : queued)
+            notified(n);
 }
 
 void SyncWorker::notified(const platform::pgsql::Notification& n) {

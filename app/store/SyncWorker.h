@@ -43,6 +43,8 @@ private:
     void connectNow();
     void lose(const QString& why, bool reachable = false);
     void notified(const platform::pgsql::Notification& n);
+    // Handles the notifications that the worker's own statements took in.
+    void drain();
 
     QString server_;
     int retryMs_;

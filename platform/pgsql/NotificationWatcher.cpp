@@ -12,6 +12,11 @@ NotificationWatcher::NotificationWatcher(Connection& connection, QObject* parent
     connect(notifier_, &QSocketNotifier::activated, this, &NotificationWatcher::readable);
 }
 
+void NotificationWatcher::stop() {
+    if (notifier_)
+        notifier_->setEnabled(false);
+}
+
 void NotificationWatcher::readable() {
     if (!connection_.readInput()) {
         // A closed socket stays readable: stop watching it.

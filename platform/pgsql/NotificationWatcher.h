@@ -16,6 +16,9 @@ class NotificationWatcher : public QObject {
 public:
     NotificationWatcher(Connection& connection, QObject* parent = nullptr);
 
+    // Stops watching; call it before the connection closes its socket.
+    void stop();
+
 signals:
     void notified(const platform::pgsql::Notification& notification);
     void lost(const QString& why);

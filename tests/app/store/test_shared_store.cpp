@@ -5,14 +5,13 @@
 #include "app/store/SharedStore.h"
 #include "app/store/StoreSetting.h"
 #include "platform/data/DataControl.h"
+#include "platform/data/StoreTable.h"
 #include "platform/toolkit/TextBox.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
 #include <QFocusEvent>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,22 +29,18 @@ QString shippedStore() {
     return QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath(QStringLiteral("../workdir/db_taim.mdb"));
 }
 
-// What the store file in `folder` holds for a bell.
-QString storedTime(const QString& folder, int bell) {
-    const QString table = bell <= 16 ? QStringLiteral("db_5_minot") : QStringLiteral("db_no_5");
-    const int column = bell <= 16 ? bell : bell - 16;
-    QString value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(QDir(folder).filePath(kStore));
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(column).arg(table)) && q.next())
-            value = q.value(0).toString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return value;
+// What the store file in `folder` holds for a bell, read as the program reads it.
+QString storedTime(const QString& folder, int number) {
+    const belvor::Bell& bell = belvor::bells::bell(number);
+    platform::data::StoreTable table;
+    QStringList values;
+    if (!table
+             .open(QDir(folder).filePath(kStore),
+                   belvor::bells::text(belvor::bells::info(bell.timetable).table), {bell.columnName()})
+             .ok() ||
+        table.rows().isEmpty() || !table.read(table.rows().first(), &values).ok())
+        return QStringLiteral("(unreadable)");
+    return values.value(0);
 }
 
 struct Run {
@@ -95,6 +90,11 @@ struct Computer {
         field(bell)->selectAll();
         QTest::keyClicks(field(bell), text);
     }
+    // Pastes over a field's text: one edit.
+    void paste(int bell, const QString& text) {
+        field(bell)->selectAll();
+        field(bell)->insert(text);
+    }
     void focus(int bell, bool in) {
         QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(field(bell), &event);
@@ -106,6 +106,27 @@ struct Computer {
             if (e.kind == belvor::Journal::kLost)
                 found.append(e.fields.mid(0, 1) + e.fields.mid(2));
         return found;
+    }
+};
+
+// A private server set up with the shipped store, and two computers on it.
+struct School {
+    belvor::test::PgCluster cluster;
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+
+    // Empty when both computers are made; else what went wrong.
+    QString open() {
+        if (!cluster.error().isEmpty())
+            return cluster.error();
+        const Run run = setUp({QStringLiteral("--server=") + cluster.server(),
+                               QStringLiteral("--store=") + shippedStore(), QStringLiteral("init"),
+                               QStringLiteral("--push")});
+        if (run.code != 0)
+            return run.err;
+        a = std::make_unique<Computer>(QStringLiteral("a"), cluster.server());
+        b = std::make_unique<Computer>(QStringLiteral("b"), cluster.server());
+        return {};
     }
 };
 
@@ -201,15 +222,11 @@ private slots:
     // file; a field being typed into keeps its text until it is left.
     void anEditReachesTheOtherComputer() {
         belvor::test::TestEnv env;
-        belvor::test::PgCluster cluster;
-        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
-        QCOMPARE(setUp({QStringLiteral("--server=") + cluster.server(),
-                        QStringLiteral("--store=") + shippedStore(), QStringLiteral("init"),
-                        QStringLiteral("--push")})
-                     .code,
-                 0);
-        Computer a(QStringLiteral("a"), cluster.server());
-        Computer b(QStringLiteral("b"), cluster.server());
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
         QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
 
         a.type(3, QStringLiteral("08:01"));
@@ -221,7 +238,7 @@ private slots:
         // Left unchanged: the field takes the new time on leaving it.
         QSignalSpy held(b.store, &SharedStore::held);
         b.focus(20, true);
-        a.type(20, QStringLiteral("09:31"));
+        a.paste(20, QStringLiteral("09:31"));
         QVERIFY(held.wait(5000));
         QCOMPARE(b.field(20)->text(), QStringLiteral("08:45"));
         b.focus(20, false);
@@ -230,7 +247,7 @@ private slots:
 
         // Typed into meanwhile: the typing is the later edit and wins everywhere.
         b.focus(5, true);
-        a.type(5, QStringLiteral("08:51"));
+        a.paste(5, QStringLiteral("08:51"));
         QVERIFY(held.wait(5000));
         b.clock = b.clock.addSecs(1);
         b.type(5, QStringLiteral("08:52"));
@@ -245,18 +262,14 @@ private slots:
     // meanwhile end with the later edit, the earlier kept in a journal.
     void offlineEditsGoUpLaterWins() {
         belvor::test::TestEnv env;
-        belvor::test::PgCluster cluster;
-        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
-        QCOMPARE(setUp({QStringLiteral("--server=") + cluster.server(),
-                        QStringLiteral("--store=") + shippedStore(), QStringLiteral("init"),
-                        QStringLiteral("--push")})
-                     .code,
-                 0);
-        Computer a(QStringLiteral("a"), cluster.server());
-        Computer b(QStringLiteral("b"), cluster.server());
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
         QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
 
-        QVERIFY(cluster.stop());
+        QVERIFY(school.cluster.stop());
         QTRY_VERIFY(!a.store->isOnline() && !b.store->isOnline());
         QCOMPARE(a.bar(),
                  QStringLiteral("Data1 — الخادم غير متاح منذ ") + a.clock.toString(QStringLiteral("HH:mm")));
@@ -269,7 +282,7 @@ private slots:
         QVERIFY(QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.pending"))));
         QCOMPARE(a.store->pending().edits().size(), 2);
 
-        QVERIFY2(cluster.start(), qPrintable(cluster.error()));
+        QVERIFY2(school.cluster.start(), qPrintable(school.cluster.error()));
         QTRY_VERIFY_WITH_TIMEOUT(a.store->isOnline() && b.store->isOnline(), 10000);
         QTRY_COMPARE(b.field(7)->text(), QStringLiteral("09:41"));
         QTRY_COMPARE(a.field(9)->text(), QStringLiteral("10:32"));
