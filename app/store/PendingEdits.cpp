@@ -21,7 +21,8 @@ QString PendingEdits::load() {
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isArray())
         return QStringLiteral("%1: not a list of edits (%2)").arg(path_, error.errorString());
-    for (const QJsonValue& item : doc.array()) {
+    const QJsonArray list = doc.array();
+    for (const auto& item : list) {
         const QJsonObject o = item.toObject();
         Edit edit{o.value(QStringLiteral("bell")).toInt(),
                   o.value(QStringLiteral("value")).toString(),

@@ -29,7 +29,6 @@ SharedStore::SharedStore(ScheduleWindow* window, Options options, Journal* journ
         connect(field, &QLineEdit::textEdited, this, [this, n = bell.number] { edited(n); });
     }
     worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &SyncWorker::online, this, &SharedStore::wentOnline);
     connect(worker_, &SyncWorker::offline, this, &SharedStore::wentOffline);
     connect(worker_, &SyncWorker::cell, this, &SharedStore::serverCell);
@@ -40,6 +39,10 @@ SharedStore::SharedStore(ScheduleWindow* window, Options options, Journal* journ
 }
 
 SharedStore::~SharedStore() {
+    // Gone in its own thread, where its timer and socket notifier live;
+    // waits for a connection attempt under way (its timeout bounds it).
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { delete w; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }

@@ -37,6 +37,7 @@ on() {
     exec "$@")
 }
 # start_computer NAME: belvor as that computer; sets PID_NAME to belvor's own PID.
+PID_a="" PID_b=""
 start_computer() {
   local dir="$SESSION_TMP/$1"
   (cd "$dir/work" && XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" \
