@@ -69,8 +69,12 @@ pg_sql "GRANT SELECT, INSERT, UPDATE ON db_5_minot, db_no_5, belvor_edits TO bel
 
 # B opens its schedule window and runs the timetable with five minutes: hidden.
 # A starts after that: both main windows open at the screen's centre.
+# B's first tick comes a minute after its Run; Run early in a minute puts that
+# tick well inside the next one, which is the minute typed on A.
 start_computer b
 main_b=$(wait_window "$PID_b" "$MAIN_TITLE") || failed "B's main window did not appear"
+wait_for 60 bash -c 's=$((10#$(date +%S))); [ "$s" -ge 5 ] && [ "$s" -le 30 ]' || failed "the clock never came round"
+due=$(date -d '+60 seconds' +%H:%M)
 arm_with_run "$PID_b" "$main_b" 1 || failed "B did not arm its timetable"
 start_computer a
 main_a=$(wait_window "$PID_a" "$MAIN_TITLE") || failed "A's main window did not appear"
@@ -79,8 +83,6 @@ wait_for 20 grep -q "sharing the timetable" "$SESSION_TMP/a.log" || failed "A di
 wait_for 20 grep -q "sharing the timetable" "$SESSION_TMP/b.log" || failed "B did not reach the server"
 
 # A time due at B's next tick, typed on A into bell 3 (Text3).
-wait_for 30 bash -c '[ $((10#$(date +%S))) -le 40 ]' || failed "the clock never came round"
-due=$(date -d '+60 seconds' +%H:%M)
 audio_record_start "$SESSION_TMP/bells.raw"
 window_geometry "$schedule_a"
 click_at $((WX + 344)) $((WY + 164))
