@@ -8,6 +8,7 @@
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
 #include "app/journal/JournalRecorder.h"
+#include "app/store/SharedStore.h"
 #include "app/unattended/ProgramOptions.h"
 #include "platform/session/DisplayServer.h"
 #include "platform/session/SingleInstance.h"
@@ -30,6 +31,7 @@ void defineForms() {
     define(formNames::schedule, [] {
         auto* window = new ScheduleWindow;
         recordInJournal(window);
+        store::shareStore(window, programJournal());
         return window;
     });
     define(formNames::clock, [] { return new ClockDialog; });

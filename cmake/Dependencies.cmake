@@ -6,6 +6,7 @@
 #   PkgConfig::PulseSimple  libpulse's simple API, which plays them
 #   PkgConfig::Mdb          libmdb, which reads Access-format stores
 #   PkgConfig::Xcb          the X server's protocol, on Qt's own connection
+#   PkgConfig::PQ           libpq, the client of a shared PostgreSQL timetable
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql DBus Network Test)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLite3 REQUIRED IMPORTED_TARGET sqlite3)
@@ -13,3 +14,4 @@ pkg_check_modules(Sndfile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(PulseSimple REQUIRED IMPORTED_TARGET libpulse-simple)
 pkg_check_modules(Mdb REQUIRED IMPORTED_TARGET libmdb)
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)

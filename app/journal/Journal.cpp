@@ -11,6 +11,7 @@ const QString Journal::kSilenced = QStringLiteral("silenced");
 const QString Journal::kSounded = QStringLiteral("sounded");
 const QString Journal::kTime = QStringLiteral("time");
 const QString Journal::kSettings = QStringLiteral("settings");
+const QString Journal::kLost = QStringLiteral("lost");
 
 namespace {
 // A field never spans a tab or a line of the file.
@@ -62,6 +63,9 @@ QString JournalEntry::sentence() const {
         return QStringLiteral("started %1").arg(fields.join(QLatin1Char(' '))).trimmed();
     if (kind == Journal::kSettings)
         return QStringLiteral("settings: %1").arg(field(0));
+    if (kind == Journal::kLost)
+        return QStringLiteral("bell %1 \"%2\": the edit \"%4\" made on %5 lost to the later \"%3\"")
+            .arg(field(0), field(1), field(2), field(3), field(4));
     if (kind == Journal::kEnd)
         return QStringLiteral("ended");
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
@@ -102,6 +106,10 @@ void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcom
 
 void Journal::timeChanged(const Bell& bell, const QString& oldText, const QString& newText) {
     write(kTime, {QString::number(bell.number), bells::text(bell.caption).trimmed(), oldText, newText});
+}
+
+void Journal::editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn) {
+    write(kLost, {QString::number(bell.number), bells::text(bell.caption).trimmed(), kept, lost, lostOn});
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -52,13 +52,16 @@ public:
     void timeChanged(const Bell& bell, const QString& oldText, const QString& newText);
     // A line of the settings file that could not be used.
     void settingsProblem(const QString& message);
+    // Two computers edited a bell's time while apart: `kept` is the later
+    // edit, `lost` the earlier, made on `lostOn`.
+    void editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn);
 
     static QString outcomeText(SoundOutcome outcome);
     // Reads the sound output's message for a failed sounding.
     static SoundOutcome outcomeOfError(const QString& message);
 
     // The kinds as they stand in the file.
-    static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings;
+    static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
 
 private:
     void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});

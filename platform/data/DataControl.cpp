@@ -83,7 +83,16 @@ data::StoreWords DataControl::words() const {
 
 QString DataControl::barText() const {
     const QString brief = words().brief;
-    return brief.isEmpty() ? caption_ : caption_ + QStringLiteral(": ") + brief;
+    QString text = brief.isEmpty() ? caption_ : caption_ + QStringLiteral(": ") + brief;
+    if (!remark_.isEmpty())
+        text += QStringLiteral(" — ") + remark_;
+    return text;
+}
+
+void DataControl::setRemark(const QString& brief, const QString& detail) {
+    remark_ = brief;
+    remarkDetail_ = detail;
+    setStatus(status_);
 }
 
 void DataControl::bind(QLineEdit* field, const QString& column) {
@@ -230,7 +239,12 @@ bool DataControl::followFile() {
 void DataControl::setStatus(const data::StoreStatus& status) {
     status_ = status;
     captionLabel_->setText(barText());
-    captionLabel_->setToolTip(words().message);
+    QStringList tip;
+    for (const QString& part : {words().message, remarkDetail_})
+        if (!part.isEmpty())
+            tip.append(part);
+    captionLabel_->setToolTip(tip.join(QLatin1Char('
+')));
     const bool usable = status.ok() && table_.isOpen();
     for (QToolButton* button : {first_, previous_, next_, last_})
         button->setEnabled(usable);

@@ -79,6 +79,9 @@ public:
 
     // What the bar shows between its buttons.
     QString barText() const;
+    // A few words the bar adds after its own (from whoever keeps the store
+    // in step with elsewhere), with more in its tooltip; empty removes them.
+    void setRemark(const QString& brief, const QString& detail);
 
 private:
     struct Binding {
@@ -108,6 +111,8 @@ private:
     QString recordSource_;
     QString caption_;
     data::StoreWording wording_;
+    QString remark_;
+    QString remarkDetail_;
     QList<Binding> bindings_;
     data::StoreTable table_;
     data::StoreStatus status_;

@@ -82,7 +82,7 @@ cpack -G DEB --config "$BELVOR_BUILD_DIR/CPackConfig.cmake" -B "$SESSION_TMP/pkg
 deb=$(ls "$SESSION_TMP"/pkg/${PKG}_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$SESSION_TMP/contents"
 shipped_files=(/usr/bin/belvor /usr/lib/belvor/belvor /usr/lib/belvor/libbelvorplatform.so
-  /usr/lib/belvor/belvor-access-convert /usr/lib/belvor/libwickle.so /usr/lib/belvor/belvor-regsvr
+  /usr/lib/belvor/belvor-access-convert /usr/lib/belvor/libwickle.so /usr/lib/belvor/belvor-regsvr /usr/lib/belvor/belvor-store
   /usr/share/belvor/workdir/db_taim.mdb /usr/share/belvor/workdir/Ring.wav /usr/share/belvor/workdir/Athan.wav /usr/share/belvor/components.ini
   /usr/share/applications/belvor.desktop /usr/share/icons/hicolor/48x48/apps/belvor.png)
 for f in "${shipped_files[@]}"; do

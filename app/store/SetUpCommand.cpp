@@ -1,0 +1,131 @@
+#include "app/store/SetUpCommand.h"
+
+#include "app/bells/StoreMessages.h"
+#include "app/settings/SettingsFile.h"
+#include "app/store/ServerStore.h"
+#include "app/store/StoreSetting.h"
+#include "platform/data/StoreTable.h"
+#include "platform/pgsql/Connection.h"
+
+#include <QDir>
+#include <QSysInfo>
+#include <QTextStream>
+
+namespace belvor::store {
+
+namespace {
+const char* const kUsage = "usage: belvor-store [--server=SERVER] [--store=FILE] init [--push]\n"
+                           "       belvor-store [--server=SERVER] [--store=FILE] push\n";
+
+// The times of the store file, every bell, or why they cannot be read.
+QString readStore(const QString& path, QList<Edit>* edits) {
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    for (const TimetableInfo& info : bells::kTimetables) {
+        QStringList columns;
+        for (const Bell& bell : bells::of(info.timetable))
+            columns.append(bell.columnName());
+        platform::data::StoreTable table;
+        const platform::data::StoreStatus opened = table.open(path, bells::text(info.table), columns);
+        if (!opened.ok())
+            return bells::storeWords(opened).message;
+        if (table.rows().isEmpty())
+            return QStringLiteral("%1: the table \"%2\" has no row").arg(path, bells::text(info.table));
+        QStringList values;
+        const platform::data::StoreStatus read = table.read(table.rows().first(), &values);
+        if (!read.ok())
+            return bells::storeWords(read).message;
+        for (const Bell& bell : bells::of(info.timetable)) {
+            const QString value = values.value(bell.column - 1);
+            if (value.size() > kMaxTimeLength)
+                return QStringLiteral("%1: the time of bell %2 is %3 characters long, not a bell time")
+                    .arg(path)
+                    .arg(bell.number)
+                    .arg(value.size());
+            edits->append({bell.number, value, at, QSysInfo::machineHostName(), {}});
+        }
+    }
+    return {};
+}
+} // namespace
+
+int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QString server;
+    QString storePath = QDir::current().absoluteFilePath(bells::text(bells::kStoreFile));
+    QStringList words;
+    for (const QString& a : arguments) {
+        if (a.startsWith(QStringLiteral("--server=")))
+            server = a.mid(9);
+        else if (a.startsWith(QStringLiteral("--store=")))
+            storePath = QDir::current().absoluteFilePath(a.mid(8));
+        else
+            words.append(a);
+    }
+    const bool init = words.value(0) == QStringLiteral("init");
+    const bool push =
+        (init && words.value(1) == QStringLiteral("--push")) || words.value(0) == QStringLiteral("push");
+    if (!(init && words.size() <= 2 && (words.size() == 1 || push)) &&
+        words != QStringList{QStringLiteral("push")}) {
+        err << kUsage;
+        return 2;
+    }
+    if (server.isEmpty()) {
+        SettingsFile settings = SettingsFile::read(settingsPath());
+        const std::optional<QString> set = serverSetting(settings);
+        for (const QString& problem : settings.problems())
+            err << "belvor-store: " << problem << "\n";
+        if (!set) {
+            err << "belvor-store: no server: give --server=... or set [store] server in " << settingsPath()
+                << "\n";
+            return 1;
+        }
+        server = *set;
+    } else if (const QString problem = platform::pgsql::checkServer(server); !problem.isEmpty()) {
+        err << "belvor-store: the server " << problem << "\n";
+        return 2;
+    }
+
+    // Read first: a store that cannot be read leaves the server as it was.
+    QList<Edit> edits;
+    if (push) {
+        if (const QString problem = readStore(storePath, &edits); !problem.isEmpty()) {
+            err << "belvor-store: " << problem << "\n";
+            return 1;
+        }
+    }
+    QString error;
+    platform::pgsql::Connection connection = platform::pgsql::Connection::open(server, &error);
+    if (!connection.isOpen()) {
+        err << "belvor-store: cannot reach the server (" << platform::pgsql::describeServer(server)
+            << "): " << error << "\n";
+        return 1;
+    }
+    ServerStore store(connection);
+    if (init) {
+        if (store.checkLayout().isEmpty()) {
+            out << "belvor-store: the tables are already there\n";
+        } else if (const QString problem = store.create(); !problem.isEmpty()) {
+            err << "belvor-store: " << problem << "\n";
+            return 1;
+        } else {
+            out << "belvor-store: created the tables \"" << bells::text(bells::kTimetables[0].table)
+                << "\", \"" << bells::text(bells::kTimetables[1].table) << "\" and \""
+                << bells::text(kEditsTable) << "\"\n";
+        }
+    } else if (const QString problem = store.checkLayout(); !problem.isEmpty()) {
+        err << "belvor-store: " << problem << "\n";
+        return 1;
+    }
+    if (!push)
+        return 0;
+    for (const Edit& edit : std::as_const(edits)) {
+        const PushOutcome outcome = store.push(edit);
+        if (outcome.kind == PushOutcome::Failed) {
+            err << "belvor-store: bell " << edit.bell << " could not be uploaded: " << outcome.error << "\n";
+            return 1;
+        }
+    }
+    out << "belvor-store: uploaded the " << edits.size() << " bell times of " << storePath << "\n";
+    return 0;
+}
+
+} // namespace belvor::store

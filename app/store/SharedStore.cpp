@@ -1,0 +1,207 @@
+#include "app/store/SharedStore.h"
+
+#include "app/bells/ScheduleWindow.h"
+#include "app/journal/Journal.h"
+#include "app/settings/SettingsFile.h"
+#include "app/store/StoreSetting.h"
+#include "app/store/SyncWorker.h"
+#include "platform/data/DataControl.h"
+#include "platform/kernel/Clock.h"
+#include "platform/pgsql/Connection.h"
+#include "platform/toolkit/TextBox.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QSysInfo>
+#include <cstdio>
+
+namespace belvor::store {
+
+SharedStore::SharedStore(ScheduleWindow* window, Options options, Journal* journal)
+    : QObject(window), window_(window), options_(std::move(options)), journal_(journal),
+      pending_(options_.pendingPath), worker_(new SyncWorker(options_.server, options_.retryMs)) {
+    if (const QString problem = pending_.load(); !problem.isEmpty())
+        std::fprintf(stderr, "belvor: edits waiting for the server are lost: %s\n", qUtf8Printable(problem));
+    for (const Bell& bell : bells::kTable) {
+        platform::TextBox* field = window_->field(bell.number);
+        fields_.append(field);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this, n = bell.number] { edited(n); });
+    }
+    worker_->moveToThread(&thread_);
+    connect(worker_, &SyncWorker::online, this, &SharedStore::wentOnline);
+    connect(worker_, &SyncWorker::offline, this, &SharedStore::wentOffline);
+    connect(worker_, &SyncWorker::cell, this, &SharedStore::serverCell);
+    connect(worker_, &SyncWorker::pushed, this, &SharedStore::pushed);
+    thread_.setObjectName(QStringLiteral("belvor-store"));
+    thread_.start();
+    QMetaObject::invokeMethod(worker_, &SyncWorker::start, Qt::QueuedConnection);
+}
+
+SharedStore::~SharedStore() {
+    // Gone in its own thread, where its timer and socket notifier live;
+    // waits for a connection attempt under way (its timeout bounds it).
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { delete w; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+QDateTime SharedStore::now() const {
+    return options_.now ? options_.now() : platform::clock().now();
+}
+
+void SharedStore::edited(int bell) {
+    typed_[bell] = true;
+    const Edit edit{bell, fields_.at(bell - 1)->text(), now().toUTC(), options_.computer, seen_.value(bell)};
+    if (edit.value.size() > kMaxTimeLength) {
+        setRemark(QStringLiteral("لم يُرسل إلى الخادم"),
+                  QStringLiteral("the time of bell %1 is %2 characters long; it stays on this computer")
+                      .arg(bell)
+                      .arg(edit.value.size()));
+        return;
+    }
+    // Sent before it is kept: the push runs on the worker meanwhile, and its
+    // answer comes through the event loop, after this.
+    if (online_)
+        QMetaObject::invokeMethod(
+            worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
+    if (const QString problem = pending_.put(edit); !problem.isEmpty())
+        std::fprintf(stderr, "belvor: an edit waiting for the server cannot be kept: %s\n",
+                     qUtf8Printable(problem));
+}
+
+void SharedStore::wentOnline() {
+    online_ = true;
+    offlineSince_ = {};
+    setRemark({}, {});
+    // Edits made offline first, so that the pull after them finds them settled.
+    for (const Edit& edit : pending_.edits())
+        QMetaObject::invokeMethod(
+            worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker_, &SyncWorker::pullAll, Qt::QueuedConnection);
+    std::fprintf(stderr, "belvor: sharing the timetable through %s\n",
+                 qUtf8Printable(platform::pgsql::describeServer(options_.server)));
+    emit onlineChanged(true);
+}
+
+void SharedStore::wentOffline(const QString& why, bool reachable) {
+    const bool was = online_;
+    online_ = false;
+    if (!offlineSince_.isValid()) {
+        offlineSince_ = now();
+        // Said once for each time the server goes, not for every retry.
+        std::fprintf(
+            stderr, "belvor: the shared timetable's server cannot be used, ringing from the store file: %s\n",
+            qUtf8Printable(why));
+    }
+    const QString detail =
+        QStringLiteral("%1 (%2)").arg(why, platform::pgsql::describeServer(options_.server));
+    if (reachable)
+        setRemark(QStringLiteral("جداول الخادم غير صالحة"), detail);
+    else
+        setRemark(
+            QStringLiteral("الخادم غير متاح منذ %1").arg(offlineSince_.toString(QStringLiteral("HH:mm"))),
+            detail);
+    if (was)
+        emit onlineChanged(false);
+}
+
+void SharedStore::serverCell(const Cell& cell) {
+    if (!cell.problem.isEmpty()) {
+        // The store file keeps its time and the bell rings from it.
+        setRemark(QStringLiteral("قيمة غير صالحة على الخادم"), cell.problem);
+        return;
+    }
+    if (pending_.contains(cell.bell))
+        return; // an edit of ours is on its way; the server decides between them
+    seen_.insert(cell.bell, cell.at);
+    show(cell.bell, cell.value);
+}
+
+void SharedStore::show(int bell, const QString& value) {
+    QLineEdit* field = fields_.at(bell - 1);
+    if (!field)
+        return;
+    if (focused_ == bell) {
+        heldBack_.insert(bell, value);
+        emit held(bell);
+        return;
+    }
+    // The data control writes the new text into the store file.
+    if (field->text() != value)
+        field->setText(value);
+    emit shown(bell);
+}
+
+void SharedStore::pushed(const Edit& edit, const PushOutcome& outcome) {
+    switch (outcome.kind) {
+    case PushOutcome::Failed:
+        setRemark(QStringLiteral("تعذّر الحفظ على الخادم"), outcome.error);
+        return; // it stays queued and goes up again with the next connection
+    case PushOutcome::Lost:
+        if (journal_ && outcome.server.value != edit.value)
+            journal_->editLost(bells::bell(edit.bell), outcome.server.value, edit.value, edit.by);
+        pending_.settle(edit);
+        serverCell(outcome.server);
+        break;
+    case PushOutcome::Won:
+        if (journal_ && outcome.overwritten.bell != 0)
+            journal_->editLost(bells::bell(edit.bell), edit.value, outcome.overwritten.value,
+                               outcome.overwritten.by);
+        pending_.settle(edit);
+        if (!pending_.contains(edit.bell))
+            seen_.insert(edit.bell, edit.at);
+        break;
+    }
+    emit settled(edit.bell);
+}
+
+bool SharedStore::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    int bell = 0;
+    for (qsizetype i = 0; i < fields_.size() && bell == 0; ++i)
+        if (fields_.at(i) == watched)
+            bell = int(i) + 1;
+    if (bell == 0)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        focused_ = bell;
+        typed_[bell] = false;
+        return false;
+    }
+    focused_ = 0;
+    // What was typed meanwhile is the later edit and has gone up.
+    if (heldBack_.contains(bell) && !typed_.value(bell))
+        show(bell, heldBack_.value(bell));
+    heldBack_.remove(bell);
+    return false;
+}
+
+void SharedStore::setRemark(const QString& brief, const QString& detail) {
+    remark_ = brief;
+    for (Timetable t : {Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes})
+        window_->binding(t)->setRemark(brief, detail);
+}
+
+void shareStore(ScheduleWindow* window, Journal* journal) {
+    SettingsFile settings = SettingsFile::read(settingsPath());
+    const qsizetype before = settings.problems().size();
+    const std::optional<QString> server = serverSetting(settings);
+    for (const QString& problem : settings.problems().mid(before)) {
+        std::fprintf(stderr, "belvor: %s\n", qUtf8Printable(problem));
+        if (journal)
+            journal->settingsProblem(problem);
+    }
+    if (!server)
+        return;
+    SharedStore::Options options;
+    options.server = *server;
+    options.pendingPath =
+        QDir::current().absoluteFilePath(bells::text(bells::kStoreFile) + QStringLiteral(".pending"));
+    options.computer = QSysInfo::machineHostName();
+    new SharedStore(window, std::move(options), journal);
+}
+
+} // namespace belvor::store

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/store/PendingEdits.h"
+#include "app/store/ServerStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <functional>
+
+class QLineEdit;
+
+namespace belvor {
+
+class Journal;
+class ScheduleWindow;
+
+namespace store {
+
+class SyncWorker;
+
+// Shares the schedule window's timetables through a PostgreSQL server. The
+// store file stays what the bells ring from: an edit typed here goes to the
+// file at once (the data controls do that) and then to the server; a time
+// edited elsewhere is written into the field, and so into the file, also
+// while the window is hidden. A field being typed into keeps its text and
+// takes the server's on leaving it, unless it was changed meanwhile. While
+// the server cannot be used, edits wait in a file beside the store and the
+// data bars say since when; once it is back they go up, the later edit of a
+// bell winning, the other kept in the journal. Goes with the window.
+class SharedStore : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString server;
+        // The file of edits not yet on the server.
+        QString pendingPath;
+        // This computer's name in the edit times.
+        QString computer;
+        int retryMs = 3000;
+        // The time an edit is stamped with; the program's clock when empty.
+        std::function<QDateTime()> now;
+    };
+
+    SharedStore(ScheduleWindow* window, Options options, Journal* journal);
+    ~SharedStore() override;
+
+    bool isOnline() const { return online_; }
+    // Since when the server could not be used; invalid while online.
+    QDateTime offlineSince() const { return offlineSince_; }
+    const PendingEdits& pending() const { return pending_; }
+    // What the data bars say about the server; empty while all is well.
+    QString remark() const { return remark_; }
+
+signals:
+    void onlineChanged(bool online);
+    // A time from the server reached the bell's field; or it is held back
+    // while the field is being typed into.
+    void shown(int bell);
+    void held(int bell);
+    // The server took the bell's edit, or kept a later one.
+    void settled(int bell);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edited(int bell);
+    void wentOnline();
+    void wentOffline(const QString& why, bool reachable);
+    void serverCell(const Cell& cell);
+    void pushed(const Edit& edit, const PushOutcome& outcome);
+    void show(int bell, const QString& value);
+    void setRemark(const QString& brief, const QString& detail);
+    QDateTime now() const;
+
+    ScheduleWindow* window_;
+    // Text1 to Text26, watched also while the window goes.
+    QList<QPointer<QLineEdit>> fields_;
+    Options options_;
+    Journal* journal_;
+    PendingEdits pending_;
+    QThread thread_;
+    SyncWorker* worker_;
+    bool online_ = false;
+    QDateTime offlineSince_;
+    QString remark_;
+    // The field that has the focus, times that came while their field had
+    // it, and the fields typed into since they took it.
+    int focused_ = 0;
+    QHash<int, QString> heldBack_;
+    QHash<int, bool> typed_;
+    // The edit time of each bell's server value as last seen here.
+    QHash<int, QDateTime> seen_;
+};
+
+// Shares the window's store when the settings file names a server; tells the
+// setting's problems on the standard error and in the journal.
+void shareStore(ScheduleWindow* window, Journal* journal);
+
+} // namespace store
+} // namespace belvor

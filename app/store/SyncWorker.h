@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/store/ServerStore.h"
+#include "platform/pgsql/Connection.h"
+
+#include <QObject>
+
+class QTimer;
+
+namespace platform::pgsql {
+class NotificationWatcher;
+struct Notification;
+} // namespace platform::pgsql
+
+namespace belvor::store {
+
+// The server's side of the shared store, on a thread of its own so that no
+// wait on the network reaches the window or the bells. Connects, checks the
+// tables, listens, and connects again every `retryMs` while the server
+// cannot be used. Its slots are called across threads; it answers with
+// signals.
+class SyncWorker : public QObject {
+    Q_OBJECT
+public:
+    SyncWorker(QString server, int retryMs);
+    ~SyncWorker() override;
+
+    void start();
+    // Pushes one edit; answered by pushed(), or by offline() when the server
+    // went away meanwhile (the edit then stays to be pushed again).
+    void push(const belvor::store::Edit& edit);
+    // Sends every bell's time as the server holds it, one cell() each.
+    void pullAll();
+
+signals:
+    void online();
+    // `reachable`: the server answered but cannot be used as it is.
+    void offline(const QString& why, bool reachable);
+    void cell(const belvor::store::Cell& cell);
+    void pushed(const belvor::store::Edit& edit, const belvor::store::PushOutcome& outcome);
+
+private:
+    void connectNow();
+    void lose(const QString& why, bool reachable = false);
+    void notified(const platform::pgsql::Notification& n);
+    // Handles the notifications that the worker's own statements took in.
+    void drain();
+
+    QString server_;
+    int retryMs_;
+    platform::pgsql::Connection connection_;
+    platform::pgsql::NotificationWatcher* watcher_ = nullptr;
+    QTimer* retry_ = nullptr;
+};
+
+} // namespace belvor::store

@@ -1,0 +1,328 @@
+#include "app/bells/ScheduleWindow.h"
+#include "app/journal/Journal.h"
+#include "app/settings/SettingsFile.h"
+#include "app/store/SetUpCommand.h"
+#include "app/store/SharedStore.h"
+#include "app/store/StoreSetting.h"
+#include "platform/data/DataControl.h"
+#include "platform/data/StoreTable.h"
+#include "platform/toolkit/TextBox.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TestEnv.h"
+#include "tests/wickle/NimbelHost.h"
+
+#include <QFocusEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using belvor::ScheduleWindow;
+using belvor::Timetable;
+using belvor::store::SharedStore;
+
+namespace {
+
+const QString kStore = QStringLiteral("db_taim.mdb");
+
+QString shippedStore() {
+    return QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath(QStringLiteral("../workdir/db_taim.mdb"));
+}
+
+// What the store file in `folder` holds for a bell, read as the program reads it.
+QString storedTime(const QString& folder, int number) {
+    const belvor::Bell& bell = belvor::bells::bell(number);
+    platform::data::StoreTable table;
+    QStringList values;
+    if (!table
+             .open(QDir(folder).filePath(kStore),
+                   belvor::bells::text(belvor::bells::info(bell.timetable).table), {bell.columnName()})
+             .ok() ||
+        table.rows().isEmpty() || !table.read(table.rows().first(), &values).ok())
+        return QStringLiteral("(unreadable)");
+    return values.value(0);
+}
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run setUp(const QStringList& arguments) {
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = belvor::store::runSetUpCommand(arguments, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
+}
+
+// One computer: a working folder with the shipped store, its schedule
+// window, its journal and its share of the server.
+struct Computer {
+    QTemporaryDir dir;
+    // Its edits are stamped after the set-up command's upload.
+    QDateTime clock = QDateTime::currentDateTimeUtc().addSecs(60);
+    belvor::Journal journal{[this] { return clock; }};
+    QList<belvor::JournalEntry> entries;
+    std::unique_ptr<ScheduleWindow> window;
+    SharedStore* store = nullptr;
+
+    Computer(const QString& name, const QString& server) {
+        QFile::copy(shippedStore(), dir.filePath(kStore));
+        QFile(dir.filePath(kStore)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        journal.addSink([this](const belvor::JournalEntry& e) { entries.append(e); });
+        // The window opens the store of the working folder as it is made.
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<ScheduleWindow>();
+        SharedStore::Options options{server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100,
+                                     [this] { return clock; }};
+        store = new SharedStore(window.get(), options, &journal);
+    }
+    ~Computer() { window.reset(); }
+
+    platform::TextBox* field(int bell) const { return window->field(bell); }
+    // Types into a field as a user does: every keystroke is an edit.
+    void type(int bell, const QString& text) {
+        field(bell)->selectAll();
+        QTest::keyClicks(field(bell), text);
+    }
+    // Pastes over a field's text: one edit.
+    void paste(int bell, const QString& text) {
+        field(bell)->selectAll();
+        field(bell)->insert(text);
+    }
+    void focus(int bell, bool in) {
+        QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field(bell), &event);
+    }
+    QString bar() const { return window->binding(Timetable::WithFiveMinutes)->barText(); }
+    QStringList lost() const {
+        QStringList found;
+        for (const belvor::JournalEntry& e : entries)
+            if (e.kind == belvor::Journal::kLost)
+                found.append(e.fields.mid(0, 1) + e.fields.mid(2));
+        return found;
+    }
+};
+
+// A private server set up with the shipped store, and two computers on it.
+struct School {
+    belvor::test::PgCluster cluster;
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+
+    // Empty when both computers are made; else what went wrong.
+    QString open() {
+        if (!cluster.error().isEmpty())
+            return cluster.error();
+        const Run run = setUp({QStringLiteral("--server=") + cluster.server(),
+                               QStringLiteral("--store=") + shippedStore(), QStringLiteral("init"),
+                               QStringLiteral("--push")});
+        if (run.code != 0)
+            return run.err;
+        a = std::make_unique<Computer>(QStringLiteral("a"), cluster.server());
+        b = std::make_unique<Computer>(QStringLiteral("b"), cluster.server());
+        return {};
+    }
+};
+
+} // namespace
+
+class SharedStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        wickle::test::registerWickleForTests();
+        QVERIFY2(QFileInfo::exists(shippedStore()), qPrintable(shippedStore()));
+    }
+
+    void cleanup() { QDir::setCurrent(QDir::tempPath()); }
+
+    // The [store] server setting: off without it; a value libpq cannot read
+    // is a problem naming its line, and no server.
+    void theSettingNamesTheServer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("problem");
+        QTest::addRow("none") << QStringLiteral("[school]\nsunday = yes\n") << QString() << QString();
+        QTest::addRow("service") << QStringLiteral("[store]\nserver = service=belvor\n")
+                                 << QStringLiteral("service=belvor") << QString();
+        QTest::addRow("uri") << QStringLiteral("[store]\nserver = postgresql://bells@db.school/belvor\n")
+                             << QStringLiteral("postgresql://bells@db.school/belvor") << QString();
+        QTest::addRow("malformed") << QStringLiteral("# shared\n[store]\nserver = db.school\n") << QString()
+                                   << QStringLiteral("belvor.conf:3: the server is not a libpq connection");
+        QTest::addRow("empty") << QStringLiteral("[store]\nserver =\n") << QString()
+                               << QStringLiteral("belvor.conf:2: the server names no server");
+        QTest::addRow("unknown key") << QStringLiteral("[store]\nhost = x\n") << QString()
+                                     << QStringLiteral("belvor.conf:2: [store] knows no key \"host\"");
+    }
+
+    void theSettingNamesTheServer() {
+        QFETCH(QString, text);
+        QFETCH(QString, server);
+        QFETCH(QString, problem);
+        belvor::SettingsFile settings = belvor::SettingsFile::parse(QStringLiteral("belvor.conf"), text);
+        QCOMPARE(belvor::store::serverSetting(settings).value_or(QString()), server);
+        QCOMPARE(settings.problems().size(), problem.isEmpty() ? 0 : 1);
+        if (!problem.isEmpty())
+            QVERIFY2(settings.problems().first().startsWith(problem),
+                     qPrintable(settings.problems().first()));
+    }
+
+    // belvor-store against an empty server, one with the tables, one whose
+    // tables have other columns, a role without the right to create, and
+    // no server at all; push uploads the store file.
+    void theSetUpCommandSaysWhatHappened() {
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        const QString server = QStringLiteral("--server=") + cluster.server();
+
+        QVERIFY(cluster.sql(QStringLiteral("CREATE ROLE bells LOGIN")));
+        Run run = setUp(
+            {QStringLiteral("--server=") + cluster.server(QStringLiteral("bells")), QStringLiteral("init")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("no right to create tables")), qPrintable(run.err));
+
+        run = setUp({server, QStringLiteral("--store=") + shippedStore(), QStringLiteral("init"),
+                     QStringLiteral("--push")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QStringLiteral("created the tables")));
+        QVERIFY(run.out.contains(QStringLiteral("uploaded the 26 bell times")));
+        QVERIFY(
+            cluster.sql(QStringLiteral("DO $$ BEGIN IF (SELECT \"2\" FROM db_5_minot) <> '07:15' OR "
+                                       "(SELECT \"10\" FROM db_no_5) <> '13:00' THEN RAISE 'not uploaded'; "
+                                       "END IF; END $$")));
+
+        run = setUp({server, QStringLiteral("init")});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.contains(QStringLiteral("already there")));
+
+        QVERIFY(cluster.sql(QStringLiteral("ALTER TABLE db_no_5 RENAME COLUMN \"10\" TO ten")));
+        run = setUp({server, QStringLiteral("init")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("\"db_no_5\" has the columns 1, 2, 3, 4, 5, 6, 7, 8, 9, ten")),
+            qPrintable(run.err));
+
+        run = setUp({QStringLiteral("--server=host=/nonexistent"),
+                     QStringLiteral("--store=") + shippedStore(), QStringLiteral("push")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("cannot reach the server (host=/nonexistent")),
+                 qPrintable(run.err));
+
+        run = setUp({server, QStringLiteral("pull")});
+        QCOMPARE(run.code, 2);
+    }
+
+    // A time typed on one computer reaches the other's field and store
+    // file; a field being typed into keeps its text until it is left.
+    void anEditReachesTheOtherComputer() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
+        QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
+
+        a.type(3, QStringLiteral("08:01"));
+        QTRY_COMPARE(b.field(3)->text(), QStringLiteral("08:01"));
+        QCOMPARE(storedTime(b.dir.path(), 3), QStringLiteral("08:01"));
+        QCOMPARE(storedTime(a.dir.path(), 3), QStringLiteral("08:01"));
+        QTRY_VERIFY(a.store->pending().edits().isEmpty());
+
+        // Left unchanged: the field takes the new time on leaving it.
+        QSignalSpy held(b.store, &SharedStore::held);
+        b.focus(20, true);
+        a.paste(20, QStringLiteral("09:31"));
+        QVERIFY(held.wait(5000));
+        QCOMPARE(b.field(20)->text(), QStringLiteral("08:45"));
+        b.focus(20, false);
+        QCOMPARE(b.field(20)->text(), QStringLiteral("09:31"));
+        QCOMPARE(storedTime(b.dir.path(), 20), QStringLiteral("09:31"));
+
+        // Typed into meanwhile: the typing is the later edit and wins everywhere.
+        b.focus(5, true);
+        a.paste(5, QStringLiteral("08:51"));
+        QVERIFY(held.wait(5000));
+        b.clock = b.clock.addSecs(1);
+        b.type(5, QStringLiteral("08:52"));
+        b.focus(5, false);
+        QCOMPARE(b.field(5)->text(), QStringLiteral("08:52"));
+        QTRY_COMPARE(a.field(5)->text(), QStringLiteral("08:52"));
+        QCOMPARE(storedTime(a.dir.path(), 5), QStringLiteral("08:52"));
+    }
+
+    // With the server gone the bars say since when; edits wait in a file
+    // and go up when it is back. Two computers that edited one bell
+    // meanwhile end with the later edit, the earlier kept in a journal.
+    void offlineEditsGoUpLaterWins() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
+        QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
+
+        QVERIFY(school.cluster.stop());
+        QTRY_VERIFY(!a.store->isOnline() && !b.store->isOnline());
+        QCOMPARE(a.bar(),
+                 QStringLiteral("Data1 — الخادم غير متاح منذ ") + a.clock.toString(QStringLiteral("HH:mm")));
+
+        a.type(7, QStringLiteral("09:41")); // only here
+        a.type(9, QStringLiteral("10:31"));
+        b.clock = a.clock.addSecs(60);
+        b.type(9, QStringLiteral("10:32")); // the later edit of the same bell
+        QCOMPARE(storedTime(a.dir.path(), 9), QStringLiteral("10:31"));
+        QVERIFY(QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.pending"))));
+        QCOMPARE(a.store->pending().edits().size(), 2);
+
+        QVERIFY2(school.cluster.start(), qPrintable(school.cluster.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(a.store->isOnline() && b.store->isOnline(), 10000);
+        QTRY_COMPARE(b.field(7)->text(), QStringLiteral("09:41"));
+        QTRY_COMPARE(a.field(9)->text(), QStringLiteral("10:32"));
+        QTRY_VERIFY(a.store->pending().edits().isEmpty() && b.store->pending().edits().isEmpty());
+        QCOMPARE(b.field(9)->text(), QStringLiteral("10:32"));
+        QCOMPARE(storedTime(a.dir.path(), 9), QStringLiteral("10:32"));
+        QCOMPARE(a.bar(), QStringLiteral("Data1"));
+        QVERIFY(!QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.pending"))));
+        // Whichever pushed first, one journal tells of the lost edit.
+        const QStringList lost = a.lost() + b.lost();
+        QCOMPARE(lost, (QStringList{QStringLiteral("9"), QStringLiteral("10:32"), QStringLiteral("10:31"),
+                                    QStringLiteral("a")}));
+    }
+
+    // A server whose tables or values are not as expected leaves the store
+    // file as it is, and the bar says why.
+    void badServerDataLeavesTheStoreFileAlone() {
+        belvor::test::TestEnv env;
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        QCOMPARE(setUp({QStringLiteral("--server=") + cluster.server(), QStringLiteral("init")}).code, 0);
+        QVERIFY(
+            cluster.sql(QStringLiteral("ALTER TABLE db_5_minot ALTER COLUMN \"3\" TYPE integer USING 0")));
+        {
+            Computer a(QStringLiteral("a"), cluster.server());
+            QTRY_VERIFY(a.bar().contains(QStringLiteral("جداول الخادم غير صالحة")));
+            QVERIFY(!a.store->isOnline());
+            QCOMPARE(a.field(3)->text(), QStringLiteral("08:00"));
+            QCOMPARE(storedTime(a.dir.path(), 1), QStringLiteral("07:00"));
+        }
+        QVERIFY(cluster.sql(QStringLiteral("ALTER TABLE db_5_minot ALTER COLUMN \"3\" TYPE text")));
+        QVERIFY(cluster.sql(
+            QStringLiteral("UPDATE db_5_minot SET \"3\" = '08:00', \"4\" = repeat('9', 100000)")));
+        Computer a(QStringLiteral("a"), cluster.server());
+        QTRY_VERIFY(a.store->isOnline());
+        QTRY_VERIFY(a.bar().contains(QStringLiteral("قيمة غير صالحة على الخادم")));
+        QCOMPARE(a.field(4)->text(), QStringLiteral("08:05"));
+        QCOMPARE(storedTime(a.dir.path(), 4), QStringLiteral("08:05"));
+    }
+};
+
+QTEST_MAIN(SharedStoreTest)
+#include "test_shared_store.moc"
