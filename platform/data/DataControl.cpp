@@ -243,8 +243,7 @@ void DataControl::setStatus(const data::StoreStatus& status) {
     for (const QString& part : {words().message, remarkDetail_})
         if (!part.isEmpty())
             tip.append(part);
-    captionLabel_->setToolTip(tip.join(QLatin1Char('
-')));
+    captionLabel_->setToolTip(tip.join(QLatin1Char('\n')));
     const bool usable = status.ok() && table_.isOpen();
     for (QToolButton* button : {first_, previous_, next_, last_})
         button->setEnabled(usable);
