@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
 
 namespace platform::shell {
 namespace {
@@ -23,6 +25,7 @@ StandInWindow::StandInWindow(int slot)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("notifyIconStandIn"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kSide, kSide);
     // Bottom right of the work area, where a notification area usually is;
     // each further icon to the left of the one before. The frame is not known
@@ -51,6 +54,12 @@ void StandInWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r((width() - kIconSide) / 2, (height() - kIconSide) / 2, kIconSide, kIconSide);
     icon_.paint(&p, r);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 // The down, up and double-click messages of each button lie in that order;
@@ -84,6 +93,24 @@ void StandInWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void StandInWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     report(event->button(), 2);
+}
+
+void StandInWindow::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        for (int offset : {0, 1, 2, 1})
+            report(Qt::LeftButton, offset);
+        return;
+    default:
+        if (!menuKey)
+            return QWidget::keyPressEvent(event);
+        report(Qt::RightButton, 0);
+        report(Qt::RightButton, 1);
+    }
 }
 
 // The icon is the only way back to a program whose windows are hidden, so the
