@@ -10,6 +10,14 @@ source "$BELVOR_SOURCE_DIR/scripts/lib/drive.sh"
 CLOCK_TITLE="تعديل الوقت داخل الجهاز"
 ABOUT_TITLE="تعليمات حول البرنامج"
 
+# to_main: no window manager runs to give the main window the keyboard back
+# once a dialog has gone: it is given as the desktop would.
+to_main() {
+  local main
+  main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "the main window is gone"
+  xdotool windowfocus --sync "$main"
+}
+
 # shoot WAY NAME TITLE: waits for the window, keeps its picture and writes
 # its size down in $SESSION_TMP/sizes-WAY as "NAME WIDTH HEIGHT".
 shoot() {
@@ -24,7 +32,7 @@ shoot() {
 # one_scale WAY DPI QT_FACTOR: every window once, at that scale.
 one_scale() {
   local way=$1
-  xrdb -load - <<<"Xft.dpi: $2"
+  xrdb -nocpp -load - <<<"Xft.dpi: $2"
   QT_SCALE_FACTOR=$3 start_belvor
   shoot "$way" main "$MAIN_TITLE"
   # "إعداد" and its first item.
@@ -34,10 +42,12 @@ one_scale() {
   xdotool key shift+Tab space
   wait_for 10 window_gone "$BELVOR_PID" "$CLOCK_TITLE" || fail "the clock dialog did not close at $way"
   # "تعليمات", left of "إعداد"; its OK holds the focus.
+  to_main
   xdotool key F10 Left Return
   shoot "$way" about "$ABOUT_TITLE"
   xdotool key space
   wait_for 10 window_gone "$BELVOR_PID" "$ABOUT_TITLE" || fail "the about box did not close at $way"
+  to_main
   xdotool key F10 Down Down Return
   shoot "$way" schedule "$SCHEDULE_TITLE"
   kill "$BELVOR_PID"
@@ -49,6 +59,9 @@ session_init
 # Room for the schedule window at twice its size.
 SCREEN_SIZE=2560x1600 start_display
 fresh_workdir
+# The notification area also keeps the server from forgetting its resources
+# (Xft.dpi) between two starts of belvor, as it does when its last client leaves.
+start_tray_host
 one_scale 100 96 1
 for way in "150-dpi 144 1 1.5" "150-qt 96 1.5 1.5" "200-dpi 192 1 2" "200-qt 96 2 2"; do
   read -r name dpi factor scale <<<"$way"
