@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleOptionFocusRect>
 
 namespace platform::shell {
 namespace {
@@ -54,11 +53,11 @@ void StandInWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r((width() - kIconSide) / 2, (height() - kIconSide) / 2, kIconSide, kIconSide);
     icon_.paint(&p, r);
+    // Where the keyboard is must show: the style's focus frame shows only
+    // after Tab, and this window is reached by the desktop's switcher.
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 }
 

@@ -55,6 +55,21 @@ private slots:
         QCOMPARE(got, messages);
     }
 
+    // Holding the keyboard, it is framed in the highlight colour.
+    void theKeyboardShows() {
+        StandInWindow standIn(0);
+        const auto framed = [&standIn] {
+            return standIn.grab().toImage().pixelColor(1, 1) == standIn.palette().color(QPalette::Highlight);
+        };
+        standIn.show();
+        standIn.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&standIn));
+        QTRY_VERIFY(standIn.hasFocus());
+        QVERIFY(framed());
+        standIn.clearFocus();
+        QVERIFY(!framed());
+    }
+
     // Bottom right of the work area, each further icon to the left.
     void bottomRightOfTheWorkArea() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
