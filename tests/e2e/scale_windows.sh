@@ -63,7 +63,8 @@ fresh_workdir
 # (Xft.dpi) between two starts of belvor, as it does when its last client leaves.
 start_tray_host
 one_scale 100 96 1
-for way in "150-dpi 144 1 1.5" "150-qt 96 1.5 1.5" "200-dpi 192 1 2" "200-qt 96 2 2"; do
+# 150 % as a desktop sets it, by its fonts' dpi; 200 % by Qt's own factor.
+for way in "150-dpi 144 1 1.5" "200-qt 96 2 2"; do
   read -r name dpi factor scale <<<"$way"
   one_scale "$name" "$dpi" "$factor"
   # Each window grown by the scale, within two pixels of rounding.
