@@ -21,7 +21,8 @@ private slots:
         QCOMPARE(drawn.pointSizeF(), 14.25);
         QVERIFY(drawn.bold());
         const QFontMetrics metrics(font);
-        for (const QChar letter : QStringLiteral("تعديل الوقت داخل الجهاز").remove(QLatin1Char(' ')))
+        const QString title = QStringLiteral("تعديل الوقت داخل الجهاز").remove(QLatin1Char(' '));
+        for (const QChar letter : title)
             QVERIFY2(metrics.inFont(letter), qPrintable(QString(letter)));
     }
 };
