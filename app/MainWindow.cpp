@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace belvor {
@@ -29,6 +30,12 @@ MainWindow::MainWindow() : Form(formNames::mainWindow) {
     bindItem(add_->addAction(QStringLiteral("ضبط التوقيت للحصص")), "dab", 3, &MainWindow::dabClick);
     bindItem(menuBar_->addAction(QStringLiteral("تعليمات")), "tall", 4, &MainWindow::tallClick);
     bindItem(menuBar_->addAction(QStringLiteral("خروج")), "ext", 5, &MainWindow::extClick);
+
+    // F10 opens the first drop-down, as on other desktops: a user without a
+    // mouse reaches the menu, and sees where the keyboard is (the style draws
+    // no mark on a bar entered with Alt alone until a drop-down opens).
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this,
+            [this] { menuBar_->setActiveAction(add_->menuAction()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

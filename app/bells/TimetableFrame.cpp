@@ -47,12 +47,13 @@ QRect fieldPlace(const Column& column, int bell) {
 
 // A caption runs from its left edge to the frame's border (right column) or
 // to the right column's fields (left column), wrapping a long caption onto a
-// second line centred on its field's row.
+// second line centred on its field's row. It is as tall as the row, so that
+// both lines of a wrapped caption show whole in a face with tall Arabic lines.
 QRect labelPlace(const FrameLayout& frame, const Column& column, int bell) {
     const int right =
         column.first == frame.right.first ? frame.place.width() - kGap : frame.right.fieldLeft - kGap;
     const int top = kRowTop + kRowPitch * (bell - column.first);
-    return {column.labelLeft, top - 4, right - column.labelLeft, kFieldHeight + 8};
+    return {column.labelLeft, top - (kRowPitch - kFieldHeight) / 2, right - column.labelLeft, kRowPitch};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -23,6 +24,7 @@ StandInWindow::StandInWindow(int slot)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("notifyIconStandIn"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kSide, kSide);
     // Bottom right of the work area, where a notification area usually is;
     // each further icon to the left of the one before. The frame is not known
@@ -51,6 +53,12 @@ void StandInWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r((width() - kIconSide) / 2, (height() - kIconSide) / 2, kIconSide, kIconSide);
     icon_.paint(&p, r);
+    // Where the keyboard is must show: the style's focus frame shows only
+    // after Tab, and this window is reached by the desktop's switcher.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
 }
 
 // The down, up and double-click messages of each button lie in that order;
@@ -84,6 +92,24 @@ void StandInWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void StandInWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     report(event->button(), 2);
+}
+
+void StandInWindow::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        for (int offset : {0, 1, 2, 1})
+            report(Qt::LeftButton, offset);
+        return;
+    default:
+        if (!menuKey)
+            return QWidget::keyPressEvent(event);
+        report(Qt::RightButton, 0);
+        report(Qt::RightButton, 1);
+    }
 }
 
 // The icon is the only way back to a program whose windows are hidden, so the

@@ -10,7 +10,9 @@ namespace platform::shell {
 // title and tooltip, and reports mouse presses, releases and double clicks
 // as the notification area's mouse messages. It cannot be closed nor
 // minimised by the user: the icon would be the only way back to a program
-// that has hidden its windows.
+// that has hidden its windows. Reached with the keyboard (the desktop's
+// window switcher), Enter or Space acts as a double click of the left button
+// and the menu key or Shift+F10 as a click of the right one.
 class StandInWindow : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

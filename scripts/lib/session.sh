@@ -61,9 +61,10 @@ wait_for() {
 }
 
 # start_display: an Xvfb on a display number it picks itself (free of races
-# with other sessions); exports DISPLAY.
+# with other sessions), 1024x768 unless SCREEN_SIZE says otherwise; exports
+# DISPLAY.
 start_display() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SESSION_TMP/display" >"$SESSION_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${SCREEN_SIZE:-1024x768}x24" -nolisten tcp 5>"$SESSION_TMP/display" >"$SESSION_TMP/xvfb.log" 2>&1 &
   session_track $!
   wait_for 20 grep -q '[0-9]' "$SESSION_TMP/display" || { cat "$SESSION_TMP/xvfb.log" >&2; return 1; }
   DISPLAY=":$(tr -dc 0-9 <"$SESSION_TMP/display")"

@@ -84,6 +84,21 @@ private slots:
         QVERIFY(shown->isVisible());
     }
 
+    // Without a mouse: F10 opens "إعداد", whose items the arrows and Enter
+    // choose.
+    void f10OpensTheMenu() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<MainWindow*>(forms::show(names::mainWindow));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F10);
+        QTRY_VERIFY(w->addMenu()->isVisible());
+        QTest::keyClick(w->addMenu(), Qt::Key_Down);
+        QTest::keyClick(w->addMenu(), Qt::Key_Down);
+        QTest::keyClick(w->addMenu(), Qt::Key_Return);
+        platform::Form* shown = forms::find(names::schedule);
+        QVERIFY(shown && shown->isVisible());
+    }
+
     void exitConfirmation_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("ends");
