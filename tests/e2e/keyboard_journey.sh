@@ -48,8 +48,7 @@ wait_for 10 has_keyboard "$main" || fail "the main window came back without the 
 
 # "خروج" is the bar's third entry, to the left in a right-to-left bar.
 xdotool key F10 Left Left Return
-wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --pid $BELVOR_PID | wc -l) -ge 3 ]" ||
-  fail "the exit confirmation did not appear"
+wait_for 10 exit_question_shown || fail "the exit confirmation did not appear"
 screenshot "$SHOTS/keyboard-exit.png"
 xdotool key Return
 wait_belvor_exit || fail "belvor did not end after Yes"

@@ -11,8 +11,7 @@
 #   on_screen ARGS...       xdotool on the Xvfb: pointer and keys
 #   x_geometry WID          sets WX, WY, WW, WH of an Xwayland window
 #   wayland_screenshot FILE the whole output, as the compositor draws it
-#   open_first_menu PID WID clicks the first (rightmost) title of that
-#                           window's menu bar until its drop-down is mapped
+#   open_first_menu PID WID opens that window's first menu with F10
 
 start_weston() {
   SCREEN=$DISPLAY
@@ -52,18 +51,16 @@ wayland_screenshot() {
   mv "$dir"/wayland-screenshot-*.png "$1"
 }
 
-# A click that weston spends on raising or focusing the window, or one that
-# came while weston was still placing it, opens nothing: the title is found
-# and clicked again until the menu is there. Keys typed before it is mapped
-# would go to the window beneath.
+# F10 opens the main window's first menu. A key that weston's seat takes
+# before it is ready is lost, so it is pressed again until the drop-down is
+# mapped; keys typed before then would go to the window beneath.
 open_first_menu() {
   local try base
   base=$(shown_count "$1")
   for try in 1 2 3; do
-    x_geometry "$2"
-    on_screen mousemove --sync $((WX + WW - 20)) $((WY + 10)) click 1
+    on_screen key F10
     wait_for 5 more_shown "$1" "$base" && return 0
-    echo "no menu after click $try on the title" >&2
+    echo "no menu after F10 number $try on $2" >&2
   done
   wayland_screenshot "$SHOTS/wayland-no-menu.png"
   return 1
