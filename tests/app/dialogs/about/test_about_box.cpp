@@ -378,7 +378,12 @@ private slots:
             if (++ticks == 2)
                 okButton()->click();
         });
-        rec.stepBy(0); // the fake counter stands still: no frame after the first
+        // The fake counter stands still, so no frame comes after the first; each
+        // pass waits for the real events (the check's timer) rather than spinning.
+        rec.ticks.onWait([&rec](int) {
+            ++rec.passes;
+            platform::systemTickSource().waitForEvents(5);
+        });
         bellCheck.setEnabled(true);
         QVERIFY(scrollUntilClosed(rec));
         QCOMPARE(ticks, 2);
