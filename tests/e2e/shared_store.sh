@@ -5,8 +5,8 @@
 # against a role without rights, an empty server, and tables already there.
 # Then computer B runs its timetable and hides; a time typed on computer A
 # reaches B's field and store file, and B rings it at its minute. Then the
-# server stops: A says so and keeps ringing from its file, an edit made on A
-# meanwhile reaches B once the server is back.
+# server stops: A says so, B rings the next bell from its own file, and an
+# edit made on A meanwhile reaches B once the server is back.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_schedule.sh"
@@ -92,11 +92,19 @@ wait_for 5 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/b/work/db_taim.mdb' 'SELECT \"3
   failed "B's store does not hold $due for bell 3 within 5 seconds: $(stored_on b db_5_minot 3)"
 screenshot "$SHOTS/shared-store-typed.png"
 audio_wait_heard 90 "$SESSION_TMP/bells.raw" Ring || failed "B did not ring bell 3 at $due"
-audio_record_stop
 
-# The server stops: A's data bar says so; an edit meanwhile stays on A.
+# Bell 5, due at B's tick a minute later, reaches B; then the server stops:
+# A's data bar says so, B rings bell 5 from its own file, and an edit made
+# meanwhile stays on A.
+later=$(date -d "@$(($(date -d "$due" +%s) + 60))" +%H:%M)
+click_at $((WX + 344)) $((WY + 244)) # Text5
+xdotool key ctrl+a
+xdotool type --delay 30 "$later"
+wait_for 5 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/b/work/db_taim.mdb' 'SELECT \"5\" FROM db_5_minot')\" = '$later' ]" ||
+  failed "B's store does not hold $later for bell 5 within 5 seconds: $(stored_on b db_5_minot 5)"
 pg_stop
 wait_for 20 grep -q "server cannot be used" "$SESSION_TMP/a.log" || failed "A did not notice the server stopped"
+wait_for 20 grep -q "server cannot be used" "$SESSION_TMP/b.log" || failed "B did not notice the server stopped"
 window_geometry "$schedule_a"
 click_at $((WX + 344)) $((WY + 204)) # Text4
 xdotool key ctrl+a
@@ -105,6 +113,8 @@ wait_for 5 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/a/work/db_taim.mdb' 'SELECT \"4
   failed "A's store does not hold the edit made offline"
 screenshot "$SHOTS/shared-store-offline.png"
 [ "$(stored_on b db_5_minot 4)" = "08:05" ] || failed "B changed without a server"
+audio_wait_heard 90 "$SESSION_TMP/bells.raw" Ring 2 || failed "B did not ring bell 5 at $later without the server"
+audio_record_stop
 pg_up || failed "the server did not come back"
 wait_for 20 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/b/work/db_taim.mdb' 'SELECT \"4\" FROM db_5_minot')\" = 08:06 ]" ||
   failed "the edit made offline did not reach B once the server was back"
