@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <string_view>
 #include <vector>
 
 namespace platform::pgsql {
@@ -176,7 +177,8 @@ QString describeServer(const QString& server) {
         return QStringLiteral("(unreadable server setting)");
     QStringList parts;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val || QByteArrayView(o->keyword) == "password")
+        // "password" and "sslpassword" (the client key's) alike.
+        if (!o->val || std::string_view(o->keyword).find("password") != std::string_view::npos)
             continue;
         parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)));
     }

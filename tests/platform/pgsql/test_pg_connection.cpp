@@ -60,6 +60,7 @@ private slots:
         QTest::addRow("no such socket") << QStringLiteral("host=/nonexistent password=sekret99 user=x");
         QTest::addRow("uri") << QStringLiteral("postgresql://x:sekret99@/db?host=/nonexistent");
         QTest::addRow("unreadable") << QStringLiteral("password='sekret99 host");
+        QTest::addRow("client key's") << QStringLiteral("host=/nonexistent sslpassword=sekret99 user=x");
     }
 
     void passwordsAreNeverRepeated() {
