@@ -8,6 +8,9 @@
 #   onset      the bell's onset from the tick (bench/onset)
 #   about box  the about box's CPU while it scrolls (bench/about)
 #   unattended wake-ups and CPU of belvor --arm left alone (bench/unattended)
+#   shared     the shared timetable: a keystroke on one copy to the other's
+#              field, against a bare NOTIFY round trip, and 50 listening
+#              copies (bench/shared_store, a private PostgreSQL server)
 #
 #   bench/run-all.sh [--idle SECONDS] [--runs N] [BUILD_DIR]
 # With BENCH_BEFORE=OTHER_BUILD_DIR set, start-up and idle also measure the
@@ -43,6 +46,8 @@ echo "== unattended"
 "$root/bench/unattended/run.sh" "$build" "$idle"
 echo "== onset"
 "$root/bench/onset/run.sh" "$build" 15 "$idle"
+echo "== shared timetable"
+"$root/bench/shared_store/run.sh" "$build" 50 50
 echo "== about box"
 if [ -x "$build/bin/bench_about" ]; then
   env -u DISPLAY QT_QPA_PLATFORM=offscreen "$build/bin/bench_about" 30 | tee "$BENCH_OUT.about"
@@ -70,6 +75,8 @@ echo "| unattended CPU (whole run) | $(value unattended_cpu_belvor)% | $(value u
 echo "| bell onset, tick to first sound at the sink (median of $(value onset_runs); baseline: paplay $(value onset_paplay_ms) ms) | $(value onset_ms) ms | | | under 100 ms |"
 echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
 echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"
+echo "| shared timetable: keystroke on one copy to the other's field, median / slowest of 50 (baseline: a bare NOTIFY round trip, $(value bare_notify_median_ms) / $(value bare_notify_slowest_ms) ms) | $(value keystroke_median_ms) / $(value keystroke_slowest_ms) ms | | $(value keystroke_vs_bare)× the bare round trip | within 2 s |"
+echo "| shared timetable: an edit read by all of $(value clients) listening copies, median / slowest | $(value clients_all_read_median_ms) / $(value clients_all_read_slowest_ms) ms | | | |"
 if [ -n "$(value startup_before_ms)" ]; then
   echo
   echo "before ($BENCH_BEFORE), in the same run:"
