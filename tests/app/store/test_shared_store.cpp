@@ -115,7 +115,8 @@ struct School {
     std::unique_ptr<Computer> a;
     std::unique_ptr<Computer> b;
 
-    // Empty when both computers are made; else what went wrong.
+    // Empty when both computers are made and share the server; else what
+    // went wrong.
     QString open() {
         if (!cluster.error().isEmpty())
             return cluster.error();
@@ -126,6 +127,8 @@ struct School {
             return run.err;
         a = std::make_unique<Computer>(QStringLiteral("a"), cluster.server());
         b = std::make_unique<Computer>(QStringLiteral("b"), cluster.server());
+        if (!QTest::qWaitFor([this] { return a->store->isOnline() && b->store->isOnline(); }, 5000))
+            return QStringLiteral("the computers did not reach the server");
         return {};
     }
 };
@@ -227,7 +230,6 @@ private slots:
         QVERIFY2(opened.isEmpty(), qPrintable(opened));
         Computer& a = *school.a;
         Computer& b = *school.b;
-        QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
 
         a.type(3, QStringLiteral("08:01"));
         QTRY_COMPARE(b.field(3)->text(), QStringLiteral("08:01"));
@@ -267,7 +269,6 @@ private slots:
         QVERIFY2(opened.isEmpty(), qPrintable(opened));
         Computer& a = *school.a;
         Computer& b = *school.b;
-        QTRY_VERIFY(a.store->isOnline() && b.store->isOnline());
 
         QVERIFY(school.cluster.stop());
         QTRY_VERIFY(!a.store->isOnline() && !b.store->isOnline());
