@@ -111,7 +111,7 @@ window_of_pid() {
 }
 
 # shown_count PID: how many windows of that process are mapped.
-shown_count() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+shown_count() { { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; } | wc -l; }
 
 # more_shown PID COUNT: true when more than COUNT windows of it are mapped.
 more_shown() { [ "$(shown_count "$1")" -gt "$2" ]; }

@@ -60,7 +60,6 @@ day_after=$(TZ="$ZONE" date +%F)
   fail "the clock was to be set to $shown, expected 19:45 on $day_before"
 
 # The refusal is not reported: no message box, the dialog stays open.
-visible_windows() { xdotool search --onlyvisible --pid "$BELVOR_PID" | wc -l; }
 [ "$(visible_windows)" -eq 2 ] || fail "a window other than the main window and the dialog is open"
 window_of_pid "$BELVOR_PID" "$CLOCK_TITLE" >/dev/null || fail "the dialog closed after applying"
 

@@ -42,6 +42,9 @@ fail() {
   exit 1
 }
 
+# visible_windows: how many windows of belvor are mapped.
+visible_windows() { shown_count "$BELVOR_PID"; }
+
 # exit_question_shown / exit_question_gone: the exit confirmation is mapped,
 # or no longer is.
 exit_question_shown() { window_of_pid "$BELVOR_PID" "$EXIT_TITLE" >/dev/null; }

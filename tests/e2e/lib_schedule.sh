@@ -4,8 +4,6 @@
 
 ABOUT_TITLE="تعليمات حول البرنامج"
 
-# visible_windows: how many windows of belvor are mapped.
-visible_windows() { xdotool search --onlyvisible --pid "$BELVOR_PID" 2>/dev/null | wc -l; }
 
 # right_click_icon KEYS...: opens the icon's menu and presses KEYS in it.
 right_click_icon() {

@@ -10,10 +10,6 @@ source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_sni.sh"
 
 ABOUT_TITLE="تعليمات حول البرنامج"
-visible_windows() { { xdotool search --onlyvisible --pid "$BELVOR_PID" 2>/dev/null || true; } | wc -l; }
-
-# more_windows_than N: a window of belvor's has come up besides N.
-more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 
 session_init
 start_display
@@ -58,7 +54,7 @@ wait_for 10 window_gone "$BELVOR_PID" "$ABOUT_TITLE" || fail "the about box did 
 # The exit item asks; Yes ends the program.
 shown=$(visible_windows)
 dbusmenu_choose "اغلاق البرنامج" || fail "no exit item in the exported menu"
-wait_for 10 more_windows_than "$shown" || fail "the exit confirmation did not appear"
+wait_for 10 more_shown "$BELVOR_PID" "$shown" || fail "the exit confirmation did not appear"
 screenshot "$SHOTS/tray-sni-exit.png"
 xdotool key Return
 wait_belvor_exit || fail "belvor did not end after Yes"
