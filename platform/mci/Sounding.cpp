@@ -1,5 +1,7 @@
 #include "platform/mci/Sounding.h"
 
+#include "platform/kernel/LateLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sndfile.h>
@@ -33,24 +35,50 @@ void countWorker(int delta) {
     c.changed.notify_all();
 }
 
+// libsndfile, opened at the first bell with the codecs it links.
+struct Sndfile {
+    decltype(&sf_open) open;
+    decltype(&sf_close) close;
+    decltype(&sf_strerror) strerror;
+    decltype(&sf_seek) seek;
+    decltype(&sf_readf_float) readFloat;
+};
+
+// Never destroyed: a detached worker may still read while the process exits.
+const Sndfile* sndfile(QString* error) {
+    static auto* library = new LateLibrary<Sndfile>("sndfile", 1, [](LateBinder& b, Sndfile& f) {
+        b.bind("sf_open", f.open);
+        b.bind("sf_close", f.close);
+        b.bind("sf_strerror", f.strerror);
+        b.bind("sf_seek", f.seek);
+        b.bind("sf_readf_float", f.readFloat);
+    });
+    return library->get(error);
+}
+
 // The decoder's file, closed however the worker leaves.
 class SoundFile {
 public:
-    explicit SoundFile(const QByteArray& path) { file_ = sf_open(path.constData(), SFM_READ, &info_); }
+    explicit SoundFile(const QByteArray& path) : sf_(sndfile(&error_)) {
+        if (sf_)
+            file_ = sf_->open(path.constData(), SFM_READ, &info_);
+    }
     ~SoundFile() {
         if (file_)
-            sf_close(file_);
+            sf_->close(file_);
     }
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
 
     bool isOpen() const { return file_ != nullptr && info_.channels > 0 && info_.samplerate > 0; }
-    QString error() const { return QString::fromUtf8(sf_strerror(file_)); }
+    QString error() const { return sf_ ? QString::fromUtf8(sf_->strerror(file_)) : error_; }
     const SF_INFO& info() const { return info_; }
-    bool seek(qint64 frame) { return sf_seek(file_, frame, SEEK_SET) >= 0; }
-    qint64 read(float* frames, qint64 count) { return sf_readf_float(file_, frames, count); }
+    bool seek(qint64 frame) { return sf_->seek(file_, frame, SEEK_SET) >= 0; }
+    qint64 read(float* frames, qint64 count) { return sf_->readFloat(file_, frames, count); }
 
 private:
+    QString error_;
+    const Sndfile* sf_;
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/pgsql/Connection.h"
 
+#include "platform/kernel/LateLibrary.h"
+
 #include <libpq-fe.h>
 
 #include <string_view>
@@ -7,12 +9,78 @@
 
 namespace platform::pgsql {
 
+namespace {
+// libpq, opened only once a server is named: a school without one never maps
+// it, nor the TLS, Kerberos and LDAP libraries it links.
+struct Pq {
+    decltype(&PQconnectdbParams) connectdbParams;
+    decltype(&PQsetNoticeProcessor) setNoticeProcessor;
+    decltype(&PQstatus) status;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQfinish) finish;
+    decltype(&PQexecParams) execParams;
+    decltype(&PQresultStatus) resultStatus;
+    decltype(&PQntuples) ntuples;
+    decltype(&PQnfields) nfields;
+    decltype(&PQgetvalue) getvalue;
+    decltype(&PQgetlength) getlength;
+    decltype(&PQresultErrorMessage) resultErrorMessage;
+    decltype(&PQresultErrorField) resultErrorField;
+    decltype(&PQclear) clear;
+    decltype(&PQescapeIdentifier) escapeIdentifier;
+    decltype(&PQfreemem) freemem;
+    decltype(&PQsocket) socket;
+    decltype(&PQconsumeInput) consumeInput;
+    decltype(&PQnotifies) notifies;
+    decltype(&PQbackendPID) backendPID;
+    decltype(&PQconninfoParse) conninfoParse;
+    decltype(&PQconninfoFree) conninfoFree;
+};
+
+const Pq* libpq(QString* error) {
+    static auto* library = new LateLibrary<Pq>("pq", 5, [](LateBinder& b, Pq& f) {
+        b.bind("PQconnectdbParams", f.connectdbParams);
+        b.bind("PQsetNoticeProcessor", f.setNoticeProcessor);
+        b.bind("PQstatus", f.status);
+        b.bind("PQerrorMessage", f.errorMessage);
+        b.bind("PQfinish", f.finish);
+        b.bind("PQexecParams", f.execParams);
+        b.bind("PQresultStatus", f.resultStatus);
+        b.bind("PQntuples", f.ntuples);
+        b.bind("PQnfields", f.nfields);
+        b.bind("PQgetvalue", f.getvalue);
+        b.bind("PQgetlength", f.getlength);
+        b.bind("PQresultErrorMessage", f.resultErrorMessage);
+        b.bind("PQresultErrorField", f.resultErrorField);
+        b.bind("PQclear", f.clear);
+        b.bind("PQescapeIdentifier", f.escapeIdentifier);
+        b.bind("PQfreemem", f.freemem);
+        b.bind("PQsocket", f.socket);
+        b.bind("PQconsumeInput", f.consumeInput);
+        b.bind("PQnotifies", f.notifies);
+        b.bind("PQbackendPID", f.backendPID);
+        b.bind("PQconninfoParse", f.conninfoParse);
+        b.bind("PQconninfoFree", f.conninfoFree);
+    });
+    return library->get(error);
+}
+
+QString noLibpq(const QString& why) {
+    return QStringLiteral("the PostgreSQL client library cannot be used: %1").arg(why);
+}
+} // namespace
+
+// A connection exists only once libpq is open, so its calls go through `pq`.
 struct Connection::Handle {
+    const Pq* pq;
     PGconn* conn = nullptr;
+    explicit Handle(const Pq* library) : pq(library) {}
     ~Handle() {
         if (conn)
-            PQfinish(conn);
+            pq->finish(conn);
     }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
 };
 
 namespace {
@@ -47,18 +115,25 @@ Connection Connection::open(const QString& server, QString* error) {
         "fallback_application_name", "connect_timeout", "keepalives_idle", "keepalives_interval",
         "keepalives_count",          "client_encoding", "dbname",          nullptr};
     const char* const values[] = {"belvor", "5", "10", "5", "3", "UTF8", given.constData(), nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    QString why;
+    const Pq* pq = libpq(&why);
+    if (!pq) {
+        if (error)
+            *error = noLibpq(why);
+        return connection;
+    }
+    PGconn* conn = pq->connectdbParams(keys, values, 1);
     if (!conn) {
         if (error)
             *error = QStringLiteral("out of memory");
         return connection;
     }
-    connection.handle_ = std::make_unique<Handle>();
+    connection.handle_ = std::make_unique<Handle>(pq);
     connection.handle_->conn = conn;
-    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
-    if (PQstatus(conn) != CONNECTION_OK) {
+    pq->setNoticeProcessor(conn, ignoreNotice, nullptr);
+    if (pq->status(conn) != CONNECTION_OK) {
         if (error)
-            *error = fromLibpq(PQerrorMessage(conn));
+            *error = fromLibpq(pq->errorMessage(conn));
         connection.close();
         return connection;
     }
@@ -68,7 +143,7 @@ Connection Connection::open(const QString& server, QString* error) {
 }
 
 bool Connection::isOpen() const {
-    return handle_ && handle_->conn && PQstatus(handle_->conn) == CONNECTION_OK;
+    return handle_ && handle_->conn && handle_->pq->status(handle_->conn) == CONNECTION_OK;
 }
 
 void Connection::close() {
@@ -88,28 +163,29 @@ Outcome Connection::exec(const QString& sql, const QStringList& params) {
         bytes.push_back(p.toUtf8());
         pointers.push_back(bytes.back().constData());
     }
-    PGresult* result = PQexecParams(handle_->conn, sql.toUtf8().constData(), int(pointers.size()), nullptr,
-                                    pointers.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    PGresult* result = handle_->pq->execParams(handle_->conn, sql.toUtf8().constData(), int(pointers.size()),
+                                               nullptr, pointers.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = result ? handle_->pq->resultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        const int rows = PQntuples(result);
-        const int columns = PQnfields(result);
+        const int rows = handle_->pq->ntuples(result);
+        const int columns = handle_->pq->nfields(result);
         for (int r = 0; r < rows; ++r) {
             QStringList row;
             for (int c = 0; c < columns; ++c)
-                row.append(QString::fromUtf8(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                row.append(QString::fromUtf8(handle_->pq->getvalue(result, r, c),
+                                             handle_->pq->getlength(result, r, c)));
             outcome.rows.append(row);
         }
     } else {
-        outcome.error = result ? fromLibpq(PQresultErrorMessage(result)) : QString();
+        outcome.error = result ? fromLibpq(handle_->pq->resultErrorMessage(result)) : QString();
         if (outcome.error.isEmpty())
             outcome.error = lastError();
         if (outcome.error.isEmpty())
             outcome.error = QStringLiteral("the statement failed");
         if (result)
-            outcome.sqlState = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            outcome.sqlState = QString::fromLatin1(handle_->pq->resultErrorField(result, PG_DIAG_SQLSTATE));
     }
-    PQclear(result);
+    handle_->pq->clear(result);
     return outcome;
 }
 
@@ -117,62 +193,71 @@ QString Connection::identifier(const QString& name) const {
     if (!handle_ || !handle_->conn)
         return {};
     const QByteArray bytes = name.toUtf8();
-    char* quoted = PQescapeIdentifier(handle_->conn, bytes.constData(), size_t(bytes.size()));
+    char* quoted = handle_->pq->escapeIdentifier(handle_->conn, bytes.constData(), size_t(bytes.size()));
     if (!quoted)
         return {};
     const QString text = QString::fromUtf8(quoted);
-    PQfreemem(quoted);
+    handle_->pq->freemem(quoted);
     return text;
 }
 
 int Connection::socket() const {
-    return handle_ && handle_->conn ? PQsocket(handle_->conn) : -1;
+    return handle_ && handle_->conn ? handle_->pq->socket(handle_->conn) : -1;
 }
 
 bool Connection::readInput() {
     if (!handle_ || !handle_->conn)
         return false;
-    return PQconsumeInput(handle_->conn) == 1 && PQstatus(handle_->conn) == CONNECTION_OK;
+    return handle_->pq->consumeInput(handle_->conn) == 1 &&
+           handle_->pq->status(handle_->conn) == CONNECTION_OK;
 }
 
 QList<Notification> Connection::takeNotifications() {
     QList<Notification> found;
     if (!handle_ || !handle_->conn)
         return found;
-    while (PGnotify* n = PQnotifies(handle_->conn)) {
+    while (PGnotify* n = handle_->pq->notifies(handle_->conn)) {
         found.append({QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid});
-        PQfreemem(n);
+        handle_->pq->freemem(n);
     }
     return found;
 }
 
 int Connection::serverPid() const {
-    return handle_ && handle_->conn ? PQbackendPID(handle_->conn) : 0;
+    return handle_ && handle_->conn ? handle_->pq->backendPID(handle_->conn) : 0;
 }
 
 QString Connection::lastError() const {
-    return handle_ && handle_->conn ? fromLibpq(PQerrorMessage(handle_->conn)) : QString();
+    return handle_ && handle_->conn ? fromLibpq(handle_->pq->errorMessage(handle_->conn)) : QString();
 }
 
 QString checkServer(const QString& server) {
     if (server.trimmed().isEmpty())
         return QStringLiteral("names no server");
+    QString missing;
+    const Pq* pq = libpq(&missing);
+    if (!pq)
+        return noLibpq(missing);
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(server.toUtf8().constData(), &error);
+    PQconninfoOption* options = pq->conninfoParse(server.toUtf8().constData(), &error);
     if (options) {
-        PQconninfoFree(options);
+        pq->conninfoFree(options);
         return {};
     }
     QString why = error ? fromLibpq(error) : QStringLiteral("out of memory");
     if (error)
-        PQfreemem(error);
+        pq->freemem(error);
     if (mentionsPassword(server))
         why = QStringLiteral("libpq cannot read it");
     return QStringLiteral("is not a libpq connection string or URI (%1)").arg(why);
 }
 
 QString describeServer(const QString& server) {
-    PQconninfoOption* options = PQconninfoParse(server.toUtf8().constData(), nullptr);
+    QString missing;
+    const Pq* pq = libpq(&missing);
+    if (!pq)
+        return QStringLiteral("(no PostgreSQL client library to read the server setting)");
+    PQconninfoOption* options = pq->conninfoParse(server.toUtf8().constData(), nullptr);
     if (!options)
         return QStringLiteral("(unreadable server setting)");
     QStringList parts;
@@ -182,7 +267,7 @@ QString describeServer(const QString& server) {
             continue;
         parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)));
     }
-    PQconninfoFree(options);
+    pq->conninfoFree(options);
     return parts.join(QLatin1Char(' '));
 }
 

@@ -2,22 +2,27 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::session {
 namespace {
 constexpr char kShow[] = "show\n";
 constexpr char kShown[] = "shown\n";
+// What a peer may send before its line is judged: "show\n" and a little more.
+constexpr size_t kLineLimit = 64;
 
 QString osError(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
@@ -35,26 +40,106 @@ QString privacyProblem(const QString& folder) {
     return {};
 }
 
-bool sameUser(const QLocalSocket* peer) {
+bool sameUser(int peer) {
     struct ucred cred {};
     socklen_t size = sizeof cred;
-    return ::getsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 &&
-           cred.uid == ::geteuid();
+    return ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::geteuid();
 }
+
+// The socket's address; false when the path does not fit in one.
+bool addressOf(const QString& path, sockaddr_un* address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (size_t(bytes.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+int newSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// Waits for `events` on `fd` until the deadline; true when they came.
+bool awaitReady(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int got = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (got > 0)
+            return true;
+        if (got == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// One later start, answered once its line is in. It is the same user's own
+// program, yet what it sends is bounded and anything but "show" is dropped.
+class Visit : public QObject {
+public:
+    Visit(int fd, QObject* parent, std::function<void()> show)
+        : QObject(parent), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), show_(std::move(show)) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &Visit::readSome);
+        readSome();
+    }
+    ~Visit() override { ::close(fd_); }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+private:
+    void readSome() {
+        char chunk[kLineLimit];
+        for (;;) {
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got > 0) {
+                line_.append(chunk, int(got));
+                if (line_.contains('\n') || size_t(line_.size()) > kLineLimit)
+                    return answer();
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            return end(); // the peer went away
+        }
+    }
+    void answer() {
+        if (line_.startsWith(kShow)) {
+            show_();
+            // A short reply into an empty socket buffer: the write never blocks.
+            [[maybe_unused]] const ssize_t sent = ::send(fd_, kShown, sizeof kShown - 1, MSG_NOSIGNAL);
+        }
+        end();
+    }
+    void end() {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    QSocketNotifier notifier_;
+    std::function<void()> show_;
+    QByteArray line_;
+};
 } // namespace
 
 SingleInstance::SingleInstance(QString folder, QString name, QObject* parent)
     : QObject(parent), folder_(std::move(folder)), name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    if (listener_ >= 0)
+        ::close(listener_);
     if (lock_ >= 0)
         ::close(lock_);
 }
 
 QString SingleInstance::runtimeFolder() {
     return qEnvironmentVariable("XDG_RUNTIME_DIR");
+}
+
+QString SingleInstance::socketPath() const {
+    return folder_ + QLatin1Char('/') + name_ + QStringLiteral(".socket");
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWithin) {
@@ -72,58 +157,79 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWith
         return taken ? handOver(answerWithin) : Claim{Outcome::Alone, error};
     }
     lock_ = fd;
+    return listen();
+}
+
+SingleInstance::Claim SingleInstance::listen() {
+    const QString path = socketPath();
+    sockaddr_un address{};
+    if (!addressOf(path, &address))
+        return {Outcome::Alone, QStringLiteral("the socket path %1 is too long").arg(path)};
     // Under the lock no other copy listens, so a socket file left here is
     // stale and goes.
-    const QString socketPath = folder_ + QLatin1Char('/') + name_ + QStringLiteral(".socket");
-    QLocalServer::removeServer(socketPath);
-    server_ = new QLocalServer(this);
-    if (!server_->listen(socketPath))
-        return {Outcome::Alone,
-                QStringLiteral("cannot listen on %1: %2").arg(socketPath, server_->errorString())};
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_->nextPendingConnection())
+    ::unlink(address.sun_path);
+    listener_ = newSocket();
+    if (listener_ < 0)
+        return {Outcome::Alone, osError("socket")};
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || // NOLINT
+        ::listen(listener_, 8) != 0)
+        return {Outcome::Alone, QStringLiteral("cannot listen on %1: %2").arg(path, osError("socket"))};
+    incoming_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, [this] {
+        for (;;) {
+            const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (peer < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
             serve(peer);
+        }
     });
     return {Outcome::First, {}};
 }
 
-void SingleInstance::serve(QLocalSocket* peer) {
-    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+void SingleInstance::serve(int peer) {
     if (!sameUser(peer)) {
-        peer->abort();
+        ::close(peer);
         return;
     }
-    auto answer = [this, peer] {
-        if (!peer->canReadLine())
-            return;
-        if (peer->readLine() == kShow) {
-            emit showRequested();
-            peer->write(kShown);
-        }
-        peer->disconnectFromServer();
-    };
-    connect(peer, &QLocalSocket::readyRead, this, answer);
-    answer();
+    new Visit(peer, this, [this] { emit showRequested(); });
 }
 
 SingleInstance::Claim SingleInstance::handOver(std::chrono::milliseconds answerWithin) const {
     const QDeadlineTimer deadline(answerWithin);
-    const QString socketPath = folder_ + QLatin1Char('/') + name_ + QStringLiteral(".socket");
-    QLocalSocket socket;
-    // The running copy may be starting and not listen yet.
+    sockaddr_un address{};
+    if (!addressOf(socketPath(), &address))
+        return {Outcome::Failed, QStringLiteral("the socket path %1 is too long").arg(socketPath())};
+    const int fd = newSocket();
+    if (fd < 0)
+        return {Outcome::Failed, osError("socket")};
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    // The running copy may be starting and not listen yet, or have a full
+    // queue of starts.
     for (;;) {
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) // NOLINT
             break;
-        if (deadline.hasExpired())
+        const bool later = errno == ENOENT || errno == ECONNREFUSED || errno == EAGAIN;
+        if ((!later && errno != EINTR) || deadline.hasExpired())
             return {Outcome::Failed,
-                    QStringLiteral("the running copy does not listen: %1").arg(socket.errorString())};
-        QThread::msleep(20);
+                    QStringLiteral("the running copy does not listen: %1").arg(osError("connect"))};
+        if (later)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    socket.write(kShow);
-    while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    if (::send(fd, kShow, sizeof kShow - 1, MSG_NOSIGNAL) != ssize_t(sizeof kShow - 1))
+        return {Outcome::Failed, QStringLiteral("the running copy did not answer: %1").arg(osError("send"))};
+    QByteArray reply;
+    while (!reply.contains('\n') && awaitReady(fd, POLLIN, deadline)) {
+        char chunk[kLineLimit];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+            break;
+        if (got > 0)
+            reply.append(chunk, int(got));
     }
-    if (socket.canReadLine() && socket.readLine() == kShown)
+    if (reply == kShown)
         return {Outcome::Handed, {}};
     return {Outcome::Failed, QStringLiteral("the running copy did not answer")};
 }

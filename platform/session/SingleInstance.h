@@ -5,8 +5,7 @@
 
 #include <chrono>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform::session {
 
@@ -47,13 +46,18 @@ signals:
     void showRequested();
 
 private:
-    void serve(QLocalSocket* peer);
+    QString socketPath() const;
+    Claim listen();
+    void serve(int peer);
     Claim handOver(std::chrono::milliseconds answerWithin) const;
 
     QString folder_;
     QString name_;
     int lock_ = -1;
-    QLocalServer* server_ = nullptr;
+    // A Unix socket of its own rather than Qt's local sockets, which would
+    // map Qt Network and what it links for one line a start.
+    int listener_ = -1;
+    QSocketNotifier* incoming_ = nullptr;
 };
 
 } // namespace platform::session
