@@ -1,13 +1,13 @@
 # Every library the project finds, found once here as an imported target that
 # the folders link by name:
-#   Qt6::Core Gui Widgets Sql DBus Network Test
+#   Qt6::Core Gui Widgets Sql DBus Test
 #   PkgConfig::SQLite3      SQLite's C library
 #   PkgConfig::Sndfile      libsndfile, which decodes the bells' WAV files
 #   PkgConfig::PulseSimple  libpulse's simple API, which plays them
 #   PkgConfig::Mdb          libmdb, which reads Access-format stores
 #   PkgConfig::Xcb          the X server's protocol, on Qt's own connection
 #   PkgConfig::PQ           libpq, the client of a shared PostgreSQL timetable
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql DBus Network Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql DBus Test)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLite3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(Sndfile REQUIRED IMPORTED_TARGET sndfile)

@@ -1,5 +1,7 @@
 #include "platform/com/IconFile.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace platform::com::iconfile {
@@ -76,7 +78,12 @@ bool isPng(QByteArrayView data) {
 }
 
 std::optional<QImage> readPng(QByteArrayView data) {
-    QImage image = QImage::fromData(data, "PNG");
+    QByteArray bytes = data.toByteArray();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "PNG");
+    // PNG and nothing else, without opening every image plugin to ask.
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
         return std::nullopt;
     return image.convertToFormat(QImage::Format_ARGB32);

@@ -101,6 +101,9 @@ Result<PictureRef> Picture::fromStandardForm(QByteArrayView bytes) {
         QByteArray data = bytes.toByteArray();
         QBuffer buffer(&data);
         QImageReader reader(&buffer, "PNG");
+        // PNG and nothing else: asked to guess, the reader opens every image
+        // plugin in turn, for every icon the program shows.
+        reader.setAutoDetectImageFormat(false);
         // A stored size is checked before anything is allocated for it.
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > kMaxBitmapSide || size.height() > kMaxBitmapSide)
