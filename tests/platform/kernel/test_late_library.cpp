@@ -36,8 +36,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("said");
-        QTest::newRow("not installed") << "belvor-no-such-library" << "zlibVersion" << "belvor-no-such-library";
-        QTest::newRow("lacks a function") << "z" << "belvor_no_such_function" << "has no belvor_no_such_function";
+        QTest::newRow("not installed") << "belvor-no-such-library"
+                                       << "zlibVersion"
+                                       << "belvor-no-such-library";
+        QTest::newRow("lacks a function") << "z"
+                                          << "belvor_no_such_function"
+                                          << "has no belvor_no_such_function";
     }
     void tellsWhyThereIsNoTable() {
         QFETCH(QString, name);
@@ -46,9 +50,8 @@ private slots:
         static QByteArray wanted;
         wanted = function.toLatin1();
         const QByteArray file = name.toLatin1();
-        LateLibrary<Zlib> library(file.constData(), 1, [](LateBinder& b, Zlib& f) {
-            b.bind(wanted.constData(), f.version);
-        });
+        LateLibrary<Zlib> library(file.constData(), 1,
+                                  [](LateBinder& b, Zlib& f) { b.bind(wanted.constData(), f.version); });
         QString error;
         QVERIFY(!library.get(&error));
         QVERIFY2(error.contains(said), qPrintable(error));
