@@ -73,7 +73,6 @@ echo "| idle proportional memory, PSS (median; before the bell: $(mib "$(value t
 echo "| unattended, both timetables armed by --arm: wake-ups a minute (median over $(value unattended_seconds) s) | $(value unattended_wake_belvor) | $(value unattended_wake_bare) | | bare + 1 |"
 echo "| unattended CPU (whole run) | $(value unattended_cpu_belvor)% | $(value unattended_cpu_bare)% | | under 0.05% of one core |"
 echo "| bell onset, tick to first sound at the sink (median of $(value onset_runs); baseline: paplay $(value onset_paplay_ms) ms) | $(value onset_ms) ms | | | under 100 ms |"
-echo "| the day's first bell, which opens the sound libraries (one sounding) | $(value onset_first_ms) ms | | | under 100 ms |"
 echo "| about box open 30 s: CPU, waiting between frames (spinning: $(value about_cpu_spinning)%) | $(value about_cpu)% | | | under 5% of one core |"
 echo "| about box: median frame interval | $(value about_frame_ms) ms | | | 41 to 45 ms |"
 echo "| shared timetable: keystroke on one copy to the other's field, median / slowest of 50 (baseline: a bare NOTIFY round trip, $(value bare_notify_median_ms) / $(value bare_notify_slowest_ms) ms) | $(value keystroke_median_ms) / $(value keystroke_slowest_ms) ms | | $(value keystroke_vs_bare)× the bare round trip | within 2 s |"

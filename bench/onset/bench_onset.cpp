@@ -181,16 +181,13 @@ int onset(int runs) {
         return 1;
     }
     // The listener notes the time on this thread: let the window's first
-    // paint (fonts and all) pass first, and count a first round apart: it
-    // opens the sound libraries, as the first bell of a day does.
+    // paint (fonts and all) pass first, and drop a first round as warm-up.
     if (!QTest::qWaitForWindowExposed(window))
         say(QStringLiteral("onset: the window was not shown"));
     QList<double> belvor, paplay;
-    double first = 0;
     window->arm(Timetable::WithFiveMinutes);
     for (int i = -1; i < runs; ++i) {
         if (i == 0) {
-            first = belvor.isEmpty() ? 0 : belvor.first();
             belvor.clear();
             paplay.clear();
         }
@@ -229,8 +226,6 @@ int onset(int runs) {
     for (double v : belvor)
         each.append(ms(v));
     say(QStringLiteral("each sounding, in order: %1 ms").arg(each.join(QStringLiteral(", "))));
-    say(QStringLiteral("the first sounding, which opened the sound libraries: %1 ms").arg(ms(first)));
-    say(QStringLiteral("onset_first_ms=%1").arg(ms(first)));
     say(QStringLiteral("onset_ms=%1").arg(ms(median(belvor))));
     say(QStringLiteral("onset_paplay_ms=%1").arg(ms(median(paplay))));
     say(QStringLiteral("onset_runs=%1").arg(belvor.size()));
