@@ -82,7 +82,11 @@ public:
         connect(&notifier_, &QSocketNotifier::activated, this, &Visit::readSome);
         readSome();
     }
-    ~Visit() override { ::close(fd_); }
+    ~Visit() override {
+        // The notifier lets go of the descriptor before it closes.
+        notifier_.setEnabled(false);
+        ::close(fd_);
+    }
     Visit(const Visit&) = delete;
     Visit& operator=(const Visit&) = delete;
 
@@ -128,6 +132,8 @@ SingleInstance::SingleInstance(QString folder, QString name, QObject* parent)
     : QObject(parent), folder_(std::move(folder)), name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() {
+    // The notifier lets go of the descriptor before it closes.
+    delete incoming_;
     if (listener_ >= 0)
         ::close(listener_);
     if (lock_ >= 0)
