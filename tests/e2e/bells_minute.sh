@@ -5,8 +5,10 @@
 # after its arming, and bell 12, armed three seconds later and due a minute
 # after bell 17, plays Athan.wav at bell 17's second of its minute, since the
 # checks armed later tick in step with those already ticking. The two are told
-# apart by what the recording holds. Run does not exist yet, so a small
-# host program shows the window and arms it on request.
+# apart by what the recording holds. Run would hide the window, and this
+# journey types into the fields after arming and arms the two timetables
+# three seconds apart, so a small host program shows the window and arms a
+# timetable on request, after the delay it is given.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 session_init

@@ -32,8 +32,7 @@ constexpr LabelDesign kLabels[] = {
     {"Label4", {32, 72, 73, 17}, u"صباحاً / مساءاً"},
 };
 
-// The designer's fonts first; where they are missing, fonts that carry
-// Arabic of about the same look.
+// A push button of the design: its name, place and caption.
 QPushButton* button(QWidget* parent, const char* name, const QRect& rect, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
