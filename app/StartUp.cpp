@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
+#include "app/common/Logging.h"
 #include "app/common/ProgramIcon.h"
 #include "app/dialogs/about/AboutBox.h"
 #include "app/dialogs/clock/ClockDialog.h"
@@ -20,7 +21,6 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <cstdio>
 #include <optional>
 
 namespace belvor {
@@ -30,8 +30,8 @@ void defineForms() {
     define(formNames::mainWindow, [] { return new MainWindow; });
     define(formNames::schedule, [] {
         auto* window = new ScheduleWindow;
-        recordInJournal(window);
-        store::shareStore(window, programJournal());
+        recordInJournal(window->bells());
+        store::shareStore(window->bells(), programJournal());
         return window;
     });
     define(formNames::clock, [] { return new ClockDialog; });
@@ -50,11 +50,10 @@ std::optional<int> joinSession(QApplication& app) {
     case SingleInstance::Outcome::Handed:
         return 0;
     case SingleInstance::Outcome::Failed:
-        std::fprintf(stderr, "belvor: already running, but %s\n", qUtf8Printable(claim.detail));
+        qCWarning(log::startup, "already running, but %s", qUtf8Printable(claim.detail));
         return 1;
     case SingleInstance::Outcome::Alone:
-        std::fprintf(stderr, "belvor: %s; a second start would run a second copy\n",
-                     qUtf8Printable(claim.detail));
+        qCWarning(log::startup, "%s; a second start would run a second copy", qUtf8Printable(claim.detail));
         break;
     case SingleInstance::Outcome::First:
         break;

@@ -62,16 +62,21 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
 
     jjj_ = new platform::MultimediaControl(withFive, QStringLiteral("jjj"));
     jjj_->setGeometry(56, 376, 236, 30);
-    player_ = jjj_;
-
-    checks_ = std::make_unique<BellChecks>(
-        this, [this](int bell) { return field(bell)->text(); },
-        [this]() -> platform::mci::Player& { return player(); });
-    checks_->onSounded([this](int bell) { emit sounded(bell); });
 
     makeCommands();
     orderTabs();
     openStore();
+    // After the store filled the fields: the core takes their times as the
+    // ones an edit changes.
+    BellCore::Fields fields{};
+    for (const Bell& bell : bells::kTable)
+        fields.at(size_t(bell.number - 1)) = field(bell.number);
+    core_ = new BellCore(this, fields, jjj_);
+    connect(core_, &BellCore::running, this, &ScheduleWindow::running);
+    connect(core_, &BellCore::storeRemarked, this, [this](const QString& brief, const QString& detail) {
+        for (platform::DataControl* binding : bindings_)
+            binding->setRemark(brief, detail);
+    });
     makeTray();
 }
 
@@ -96,7 +101,7 @@ void ScheduleWindow::makeCommands() {
         run->setObjectName(t == Timetable::WithFiveMinutes ? QStringLiteral("Command1")
                                                            : QStringLiteral("Command2"));
         run->setGeometry(344, 424, 81, 33);
-        connect(run, &QPushButton::clicked, this, [this, t] { this->run(t); });
+        connect(run, &QPushButton::clicked, this, [this, t] { runClick(t); });
         runs_[slot(t)] = run;
     }
     options_[0]->setChecked(true); // selected by the design
@@ -180,16 +185,27 @@ void ScheduleWindow::showTimetable(Timetable timetable) {
     runButton(other)->hide();
 }
 
-void ScheduleWindow::run(Timetable timetable) {
-    platform::forms::unload(formNames::mainWindow);
-    if (!option(timetable)->isChecked())
+void ScheduleWindow::runClick(Timetable timetable) {
+    if (!option(timetable)->isChecked()) {
+        platform::forms::unload(formNames::mainWindow);
         return;
+    }
+    core_->run(timetable);
+}
+
+// What Run does to the windows, also when the core runs a timetable that
+// nobody chose here: the timetable's option is chosen as a click would.
+void ScheduleWindow::running(Timetable timetable) {
+    platform::forms::unload(formNames::mainWindow);
+    if (!option(timetable)->isChecked()) {
+        option(timetable)->setChecked(true);
+        showTimetable(timetable);
+    }
     if (tray_->exists())
         hide();
     else
         showMinimized(); // without the icon, the taskbar is the way back
     tray_->setIcon(1, kTooltip);
-    arm(timetable);
 }
 
 void ScheduleWindow::refreshClick() {
@@ -228,7 +244,7 @@ QLabel* ScheduleWindow::label(int bell) const {
 }
 
 platform::UiTimer* ScheduleWindow::timer(int bell) const {
-    return checks_->timer(bell);
+    return core_->timer(bell);
 }
 
 QRadioButton* ScheduleWindow::option(Timetable timetable) const {
@@ -241,19 +257,6 @@ QPushButton* ScheduleWindow::runButton(Timetable timetable) const {
 
 platform::DataControl* ScheduleWindow::binding(Timetable timetable) const {
     return bindings_[slot(timetable)];
-}
-
-platform::mci::Player& ScheduleWindow::player() const {
-    return *player_;
-}
-
-void ScheduleWindow::setPlayer(platform::mci::Player* player) {
-    player_ = player ? player : jjj_;
-}
-
-void ScheduleWindow::arm(Timetable timetable) {
-    checks_->arm(timetable);
-    emit armed(timetable);
 }
 
 } // namespace belvor

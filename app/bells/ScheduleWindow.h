@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/bells/BellChecks.h"
+#include "app/bells/BellCore.h"
 #include "app/bells/BellTable.h"
 #include "platform/toolkit/Form.h"
-
-#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,9 +13,6 @@ class DataControl;
 class MultimediaControl;
 class TextBox;
 class UiTimer;
-namespace mci {
-class Player;
-}
 } // namespace platform
 
 namespace belvor {
@@ -25,9 +20,9 @@ namespace belvor {
 class TimetableFrame;
 class TrayControl;
 
-// Form1, the schedule window: the 26 time fields in the frames of their
-// timetables, bound to the store through Data1 and Data2, the bell checks
-// Timer1 to Timer26 and the hidden player jjj that they share; the option
+// Form1, the schedule window, the view of the bells' core: the 26 time fields
+// in the frames of their timetables, bound to the store through Data1 and
+// Data2, the hidden player jjj the bells sound on; the option
 // buttons that choose the timetable shown, its Run button, refresh and close;
 // and Nimbel1, which keeps the program in the notification area after Run.
 // The store opens as the window is made, before its load handler runs; if it
@@ -49,12 +44,8 @@ public:
     platform::DataControl* binding(Timetable timetable) const;
     platform::MultimediaControl* jjj() const { return jjj_; }
 
-    // The player the checks sound on: jjj, unless a test put another in.
-    platform::mci::Player& player() const;
-    void setPlayer(platform::mci::Player* player);
-
-    // Arms the bell checks of a timetable.
-    void arm(Timetable timetable);
+    // The bells' core, made with the window and going with it.
+    BellCore* bells() const { return core_; }
 
     // Option1/Option2, Command1/Command2 (Run), Command3 (close), Command4
     // (refresh), Nimbel1.
@@ -71,11 +62,6 @@ public:
     static const QString kExitItem;
     static const QString kTooltip;
 
-signals:
-    // A timetable was armed; a bell's check sounded it.
-    void armed(Timetable timetable);
-    void sounded(int bell);
-
 protected:
     void onLoad() override;
 
@@ -85,7 +71,8 @@ private:
     void orderTabs();
     void makeTray();
     void showTimetable(Timetable timetable);
-    void run(Timetable timetable);
+    void runClick(Timetable timetable);
+    void running(Timetable timetable);
     void refreshClick();
     void closeClick();
     void nimbelClick(qint16 button, const QString& value);
@@ -94,8 +81,7 @@ private:
     TimetableFrame* frames_[2];
     platform::DataControl* bindings_[2];
     platform::MultimediaControl* jjj_;
-    platform::mci::Player* player_;
-    std::unique_ptr<BellChecks> checks_;
+    BellCore* core_;
     QRadioButton* options_[2];
     QPushButton* runs_[2];
     QPushButton* refresh_;

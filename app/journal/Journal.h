@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bells/BellTable.h"
+#include "app/bells/SoundOutcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,9 +11,6 @@
 #include <optional>
 
 namespace belvor {
-
-// What the sound output reported for one sounding.
-enum class SoundOutcome { Played, FileMissing, FileUnreadable, NoSoundDevice, ServerUnreachable };
 
 // One record of the journal: when, what kind, and the kind's fields.
 struct JournalEntry {
@@ -57,8 +55,6 @@ public:
     void editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn);
 
     static QString outcomeText(SoundOutcome outcome);
-    // Reads the sound output's message for a failed sounding.
-    static SoundOutcome outcomeOfError(const QString& message);
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;

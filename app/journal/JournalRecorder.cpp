@@ -1,84 +1,32 @@
 #include "app/journal/JournalRecorder.h"
 
-#include "app/bells/ScheduleWindow.h"
+#include "app/bells/BellCore.h"
+#include "app/common/Logging.h"
 #include "app/journal/JournalFile.h"
 #include "app/settings/SettingsFile.h"
 #include "platform/kernel/Clock.h"
-#include "platform/mci/MultimediaControl.h"
 #include "platform/session/DesktopNotice.h"
 #include "platform/session/SystemLog.h"
 #include "platform/toolkit/Program.h"
-#include "platform/toolkit/TextBox.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <cstdio>
 
 namespace belvor {
 
-namespace {
-// The player's notify codes (see MultimediaControl::done).
-constexpr int kAborted = 4;
-constexpr int kFailure = 8;
-} // namespace
-
-JournalRecorder::JournalRecorder(ScheduleWindow* window, Journal& journal)
-    : QObject(window), window_(window), journal_(journal), player_(window->jjj()) {
-    connect(window, &ScheduleWindow::armed, this,
-            [this](Timetable timetable) { journal_.armed(timetable, unattended_); });
-    connect(window, &ScheduleWindow::sounded, this, &JournalRecorder::bellSounded);
-    connect(window->jjj(), &platform::MultimediaControl::done, this, &JournalRecorder::soundingDone);
-    for (const Bell& bell : bells::kTable) {
-        platform::TextBox* field = window->field(bell.number);
-        times_.insert(bell.number, field->text());
-        connect(field, &QLineEdit::editingFinished, this, [this, n = bell.number] { fieldEdited(n); });
-    }
-}
-
-void JournalRecorder::fieldEdited(int bell) {
-    const QString now = window_->field(bell)->text();
-    QString& before = times_[bell];
-    if (now == before)
-        return;
-    journal_.timeChanged(bells::bell(bell), before, now);
-    before = now;
-}
-
-void JournalRecorder::bellSounded(int number) {
-    const Bell& bell = bells::bell(number);
-    const QDateTime at = platform::clock().now();
-    platform::MultimediaControl* player = player_.data();
-    if (!player || &window_->player() != player) {
-        journal_.sounded(bell, at, SoundOutcome::Played, QStringLiteral("on a stand-in player"));
-        return;
-    }
-    // "play" with nothing open: the "open" before it found no file.
-    if (!player->status().ok())
-        journal_.sounded(bell, at, SoundOutcome::FileMissing, player->fileName());
-    else
-        playing_.enqueue({number, at}); // the outcome comes with the end of the sounding
-}
-
-void JournalRecorder::soundingDone(int notifyCode) {
-    if (playing_.isEmpty())
-        return;
-    // A sounding cut short is an earlier bell that a later one replaced; any
-    // other end belongs to the latest.
-    if (notifyCode == kAborted) {
-        const Playing cut = playing_.dequeue();
-        journal_.sounded(bells::bell(cut.bell), cut.at, SoundOutcome::Played,
-                         QStringLiteral("cut short by the next bell"));
-        return;
-    }
-    const Playing last = playing_.takeLast();
-    const Bell& bell = bells::bell(last.bell);
-    if (notifyCode != kFailure) {
-        journal_.sounded(bell, last.at, SoundOutcome::Played);
-        return;
-    }
-    // A later command may have cleared the failure before its end came.
-    const QString why = player_->status().ok() ? QString() : player_->status().error().description;
-    journal_.sounded(bell, last.at, Journal::outcomeOfError(why), why);
+JournalRecorder::JournalRecorder(BellCore* core, Journal& journal) : QObject(core) {
+    connect(core, &BellCore::armed, this,
+            [&journal](Timetable timetable, bool unattended) { journal.armed(timetable, unattended); });
+    connect(core, &BellCore::silenced, this,
+            [&journal](Timetable timetable, const QString& why) { journal.silenced(timetable, why); });
+    connect(core, &BellCore::reported, this,
+            [&journal](int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail) {
+                journal.sounded(bells::bell(bell), at, outcome, detail);
+            });
+    connect(core, &BellCore::timeChanged, this,
+            [&journal](int bell, const QString& before, const QString& after) {
+                journal.timeChanged(bells::bell(bell), before, after);
+            });
 }
 
 namespace {
@@ -123,7 +71,7 @@ void startProgramJournal(const QStringList& arguments) {
             // Said once: a journal that cannot be written is worth knowing of.
             static bool told = false;
             if (!std::exchange(told, true))
-                std::fprintf(stderr, "belvor: the journal cannot be written: %s\n", qPrintable(error));
+                qCWarning(log::journal, "the journal cannot be written: %s", qUtf8Printable(error));
         }
     });
     journal.addSink(toSystemLog);
@@ -139,9 +87,9 @@ void startProgramJournal(const QStringList& arguments) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { theJournal()->ended(); });
 }
 
-void recordInJournal(ScheduleWindow* window) {
+void recordInJournal(BellCore* core) {
     if (Journal* journal = programJournal())
-        new JournalRecorder(window, *journal);
+        new JournalRecorder(core, *journal);
 }
 
 } // namespace belvor

@@ -1,33 +1,27 @@
 #include "app/store/SharedStore.h"
 
-#include "app/bells/ScheduleWindow.h"
+#include "app/bells/BellCore.h"
+#include "app/common/Logging.h"
 #include "app/journal/Journal.h"
 #include "app/settings/SettingsFile.h"
 #include "app/store/StoreSetting.h"
 #include "app/store/SyncWorker.h"
-#include "platform/data/DataControl.h"
 #include "platform/kernel/Clock.h"
 #include "platform/pgsql/Connection.h"
-#include "platform/toolkit/TextBox.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QSysInfo>
-#include <cstdio>
 
 namespace belvor::store {
 
-SharedStore::SharedStore(ScheduleWindow* window, Options options, Journal* journal)
-    : QObject(window), window_(window), options_(std::move(options)), journal_(journal),
+SharedStore::SharedStore(BellCore* bells, Options options, Journal* journal)
+    : QObject(bells), bells_(bells), options_(std::move(options)), journal_(journal),
       pending_(options_.pendingPath), worker_(new SyncWorker(options_.server, options_.retryMs)) {
     if (const QString problem = pending_.load(); !problem.isEmpty())
-        std::fprintf(stderr, "belvor: edits waiting for the server are lost: %s\n", qUtf8Printable(problem));
-    for (const Bell& bell : bells::kTable) {
-        platform::TextBox* field = window_->field(bell.number);
-        fields_.append(field);
-        field->installEventFilter(this);
-        connect(field, &QLineEdit::textEdited, this, [this, n = bell.number] { edited(n); });
-    }
+        qCWarning(log::store, "edits waiting for the server are lost: %s", qUtf8Printable(problem));
+    connect(bells_, &BellCore::typed, this, &SharedStore::edited);
+    connect(bells_, &BellCore::editingStarted, this, &SharedStore::editingStarted);
+    connect(bells_, &BellCore::editingEnded, this, &SharedStore::editingEnded);
     worker_->moveToThread(&thread_);
     connect(worker_, &SyncWorker::online, this, &SharedStore::wentOnline);
     connect(worker_, &SyncWorker::offline, this, &SharedStore::wentOffline);
@@ -53,7 +47,7 @@ QDateTime SharedStore::now() const {
 
 void SharedStore::edited(int bell) {
     typed_[bell] = true;
-    const Edit edit{bell, fields_.at(bell - 1)->text(), now().toUTC(), options_.computer, seen_.value(bell)};
+    const Edit edit{bell, bells_->time(bell), now().toUTC(), options_.computer, seen_.value(bell)};
     if (edit.value.size() > kMaxTimeLength) {
         setRemark(QStringLiteral("لم يُرسل إلى الخادم"),
                   QStringLiteral("the time of bell %1 is %2 characters long; it stays on this computer")
@@ -67,8 +61,7 @@ void SharedStore::edited(int bell) {
         QMetaObject::invokeMethod(
             worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
     if (const QString problem = pending_.put(edit); !problem.isEmpty())
-        std::fprintf(stderr, "belvor: an edit waiting for the server cannot be kept: %s\n",
-                     qUtf8Printable(problem));
+        qCWarning(log::store, "an edit waiting for the server cannot be kept: %s", qUtf8Printable(problem));
 }
 
 void SharedStore::wentOnline() {
@@ -80,8 +73,8 @@ void SharedStore::wentOnline() {
         QMetaObject::invokeMethod(
             worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(worker_, &SyncWorker::pullAll, Qt::QueuedConnection);
-    std::fprintf(stderr, "belvor: sharing the timetable through %s\n",
-                 qUtf8Printable(platform::pgsql::describeServer(options_.server)));
+    qCInfo(log::store, "sharing the timetable through %s",
+           qUtf8Printable(platform::pgsql::describeServer(options_.server)));
     emit onlineChanged(true);
 }
 
@@ -91,9 +84,8 @@ void SharedStore::wentOffline(const QString& why, bool reachable) {
     if (!offlineSince_.isValid()) {
         offlineSince_ = now();
         // Said once for each time the server goes, not for every retry.
-        std::fprintf(
-            stderr, "belvor: the shared timetable's server cannot be used, ringing from the store file: %s\n",
-            qUtf8Printable(why));
+        qCWarning(log::store, "the shared timetable's server cannot be used, ringing from the store file: %s",
+                  qUtf8Printable(why));
     }
     const QString detail =
         QStringLiteral("%1 (%2)").arg(why, platform::pgsql::describeServer(options_.server));
@@ -120,17 +112,12 @@ void SharedStore::serverCell(const Cell& cell) {
 }
 
 void SharedStore::show(int bell, const QString& value) {
-    QLineEdit* field = fields_.at(bell - 1);
-    if (!field)
-        return;
     if (focused_ == bell) {
         heldBack_.insert(bell, value);
         emit held(bell);
         return;
     }
-    // The data control writes the new text into the store file.
-    if (field->text() != value)
-        field->setText(value);
+    bells_->showTime(bell, value);
     emit shown(bell);
 }
 
@@ -157,40 +144,30 @@ void SharedStore::pushed(const Edit& edit, const PushOutcome& outcome) {
     emit settled(edit.bell);
 }
 
-bool SharedStore::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return false;
-    int bell = 0;
-    for (qsizetype i = 0; i < fields_.size() && bell == 0; ++i)
-        if (fields_.at(i) == watched)
-            bell = int(i) + 1;
-    if (bell == 0)
-        return false;
-    if (event->type() == QEvent::FocusIn) {
-        focused_ = bell;
-        typed_[bell] = false;
-        return false;
-    }
+void SharedStore::editingStarted(int bell) {
+    focused_ = bell;
+    typed_[bell] = false;
+}
+
+void SharedStore::editingEnded(int bell) {
     focused_ = 0;
     // What was typed meanwhile is the later edit and has gone up.
     if (heldBack_.contains(bell) && !typed_.value(bell))
         show(bell, heldBack_.value(bell));
     heldBack_.remove(bell);
-    return false;
 }
 
 void SharedStore::setRemark(const QString& brief, const QString& detail) {
     remark_ = brief;
-    for (Timetable t : {Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes})
-        window_->binding(t)->setRemark(brief, detail);
+    bells_->setStoreRemark(brief, detail);
 }
 
-void shareStore(ScheduleWindow* window, Journal* journal) {
+void shareStore(BellCore* bells, Journal* journal) {
     SettingsFile settings = SettingsFile::read(settingsPath());
     const qsizetype before = settings.problems().size();
     const std::optional<QString> server = serverSetting(settings);
     for (const QString& problem : settings.problems().mid(before)) {
-        std::fprintf(stderr, "belvor: %s\n", qUtf8Printable(problem));
+        qCWarning(log::store, "%s", qUtf8Printable(problem));
         if (journal)
             journal->settingsProblem(problem);
     }
@@ -201,7 +178,7 @@ void shareStore(ScheduleWindow* window, Journal* journal) {
     options.pendingPath =
         QDir::current().absoluteFilePath(bells::text(bells::kStoreFile) + QStringLiteral(".pending"));
     options.computer = QSysInfo::machineHostName();
-    new SharedStore(window, std::move(options), journal);
+    new SharedStore(bells, std::move(options), journal);
 }
 
 } // namespace belvor::store

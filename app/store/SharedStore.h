@@ -6,30 +6,27 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 #include <functional>
 
-class QLineEdit;
-
 namespace belvor {
 
+class BellCore;
 class Journal;
-class ScheduleWindow;
 
 namespace store {
 
 class SyncWorker;
 
-// Shares the schedule window's timetables through a PostgreSQL server. The
-// store file stays what the bells ring from: an edit typed here goes to the
-// file at once (the data controls do that) and then to the server; a time
-// edited elsewhere is written into the field, and so into the file, also
-// while the window is hidden. A field being typed into keeps its text and
+// Shares the bells' timetables through a PostgreSQL server. The store file
+// stays what the bells ring from: an edit typed here goes to the file at once
+// (the data controls do that) and then to the server; a time edited elsewhere
+// is shown in the bell's field, and so written into the file, also while the
+// window is hidden. A field being typed into keeps its text and
 // takes the server's on leaving it, unless it was changed meanwhile. While
 // the server cannot be used, edits wait in a file beside the store and the
 // data bars say since when; once it is back they go up, the later edit of a
-// bell winning, the other kept in the journal. Goes with the window.
+// bell winning, the other kept in the journal. Goes with the bells.
 class SharedStore : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +41,7 @@ public:
         std::function<QDateTime()> now;
     };
 
-    SharedStore(ScheduleWindow* window, Options options, Journal* journal);
+    SharedStore(BellCore* bells, Options options, Journal* journal);
     ~SharedStore() override;
 
     bool isOnline() const { return online_; }
@@ -63,11 +60,10 @@ signals:
     // The server took the bell's edit, or kept a later one.
     void settled(int bell);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void edited(int bell);
+    void editingStarted(int bell);
+    void editingEnded(int bell);
     void wentOnline();
     void wentOffline(const QString& why, bool reachable);
     void serverCell(const Cell& cell);
@@ -76,9 +72,7 @@ private:
     void setRemark(const QString& brief, const QString& detail);
     QDateTime now() const;
 
-    ScheduleWindow* window_;
-    // Text1 to Text26, watched also while the window goes.
-    QList<QPointer<QLineEdit>> fields_;
+    BellCore* bells_;
     Options options_;
     Journal* journal_;
     PendingEdits pending_;
@@ -96,9 +90,9 @@ private:
     QHash<int, QDateTime> seen_;
 };
 
-// Shares the window's store when the settings file names a server; tells the
+// Shares the bells' store when the settings file names a server; tells the
 // setting's problems on the standard error and in the journal.
-void shareStore(ScheduleWindow* window, Journal* journal);
+void shareStore(BellCore* bells, Journal* journal);
 
 } // namespace store
 } // namespace belvor

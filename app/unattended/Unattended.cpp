@@ -2,14 +2,9 @@
 
 #include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
-#include "app/journal/JournalRecorder.h"
 #include "platform/kernel/Clock.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UiTimer.h"
-
-#include <QPushButton>
-#include <QRadioButton>
-#include <functional>
 
 namespace belvor {
 
@@ -17,34 +12,19 @@ namespace {
 QString whySilent(SchoolDays::Kind kind) {
     return kind == SchoolDays::Kind::Holiday ? QStringLiteral("holiday") : QStringLiteral("weekend");
 }
-
-// Runs `arm` with the window's journal told that nobody pressed Run.
-void armingUnattended(ScheduleWindow* window, const std::function<void()>& arm) {
-    auto* recorder = window->findChild<JournalRecorder*>();
-    if (recorder)
-        recorder->setUnattended(true);
-    arm();
-    if (recorder)
-        recorder->setUnattended(false);
-}
 } // namespace
 
 Unattended* Unattended::start(const QList<Timetable>& timetables, SchoolDays days) {
     auto* window = qobject_cast<ScheduleWindow*>(platform::forms::load(formNames::schedule));
     if (!window)
         return nullptr;
-    // As a user does it: the timetable's option, then its Run button.
-    armingUnattended(window, [&] {
-        for (Timetable timetable : timetables) {
-            window->option(timetable)->click();
-            window->runButton(timetable)->click();
-        }
-    });
-    return new Unattended(window, timetables, std::move(days));
+    for (Timetable timetable : timetables)
+        window->bells()->run(timetable, Arming::Unattended);
+    return new Unattended(window->bells(), timetables, std::move(days));
 }
 
-Unattended::Unattended(ScheduleWindow* window, QList<Timetable> timetables, SchoolDays days)
-    : QObject(window), window_(window), timetables_(std::move(timetables)), days_(std::move(days)),
+Unattended::Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days)
+    : QObject(bells), bells_(bells), timetables_(std::move(timetables)), days_(std::move(days)),
       minute_(new platform::UiTimer(this, QStringLiteral("DayWatch"))) {
     minute_->setInterval(bells::kCheckIntervalMs);
     minute_->setInStep(true);
@@ -60,19 +40,13 @@ void Unattended::look() {
 }
 
 void Unattended::apply(DayArming::Action action, const QDate& today) {
-    Journal* journal = programJournal();
     if (action == DayArming::Action::Arm) {
-        armingUnattended(window_, [this] {
-            for (Timetable timetable : timetables_)
-                window_->arm(timetable);
-        });
+        for (Timetable timetable : timetables_)
+            bells_->arm(timetable, Arming::Unattended);
     } else if (action == DayArming::Action::Silence) {
-        for (Timetable timetable : timetables_) {
-            for (const Bell& bell : bells::of(timetable))
-                window_->timer(bell.number)->setEnabled(false);
-            if (journal)
-                journal->silenced(timetable, whySilent(days_.schoolDays().kind(today)));
-        }
+        const QString why = whySilent(days_.schoolDays().kind(today));
+        for (Timetable timetable : timetables_)
+            bells_->silence(timetable, why);
     }
 }
 

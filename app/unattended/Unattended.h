@@ -12,7 +12,7 @@ class UiTimer;
 
 namespace belvor {
 
-class ScheduleWindow;
+class BellCore;
 
 // The unattended bells: the program started armed, as if the schedule window
 // had been opened, each timetable's option chosen and Run pressed, and armed
@@ -22,15 +22,15 @@ class ScheduleWindow;
 // whose minute has passed by then does not ring late, since a check only
 // ever rings in its own minute. On a weekend day or a holiday the checks are
 // disarmed, so that a bell left armed from the day before stays silent. Goes
-// with the schedule window.
+// with the bells' core, and so with the schedule window.
 class Unattended : public QObject {
     Q_OBJECT
 public:
-    // Loads the schedule window and presses Run for each timetable; returns
+    // Loads the schedule window and runs each timetable, as Run does; returns
     // nullptr when the window could not be made.
     static Unattended* start(const QList<Timetable>& timetables, SchoolDays days);
 
-    Unattended(ScheduleWindow* window, QList<Timetable> timetables, SchoolDays days);
+    Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days);
 
     // What the minute timer does; public for tests.
     void look();
@@ -39,7 +39,7 @@ public:
 private:
     void apply(DayArming::Action action, const QDate& today);
 
-    ScheduleWindow* window_;
+    BellCore* bells_;
     QList<Timetable> timetables_;
     DayArming days_;
     platform::UiTimer* minute_;

@@ -185,7 +185,7 @@ int onset(int runs) {
     if (!QTest::qWaitForWindowExposed(window))
         say(QStringLiteral("onset: the window was not shown"));
     QList<double> belvor, paplay;
-    window->arm(Timetable::WithFiveMinutes);
+    window->bells()->arm(Timetable::WithFiveMinutes);
     for (int i = -1; i < runs; ++i) {
         if (i == 0) {
             belvor.clear();
@@ -276,8 +276,8 @@ int idleOne(int seconds, bool armed) {
     WorkFolder work;
     ScheduleWindow* window = openSchedule();
     if (armed) {
-        window->arm(Timetable::WithFiveMinutes);
-        window->arm(Timetable::WithoutFiveMinutes);
+        window->bells()->arm(Timetable::WithFiveMinutes);
+        window->bells()->arm(Timetable::WithoutFiveMinutes);
     }
     // What start-up left in the queue runs first, outside the measurement.
     spinUntil([] { return false; }, 1000);

@@ -72,7 +72,7 @@ struct Computer {
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         QDir::setCurrent(dir.path());
         window = std::make_unique<belvor::ScheduleWindow>();
-        store = new SharedStore(window.get(),
+        store = new SharedStore(window->bells(),
                                 {server, dir.filePath(QStringLiteral("pending")), name, 200, {}}, nullptr);
     }
 };

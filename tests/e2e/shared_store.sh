@@ -38,10 +38,11 @@ on() {
 }
 # start_computer NAME: belvor as that computer; sets PID_NAME to belvor's own PID.
 PID_a="" PID_b=""
+# The store's news ("sharing the timetable through ...") is quiet unless asked for.
 start_computer() {
   local dir="$SESSION_TMP/$1"
   (cd "$dir/work" && XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" \
-    exec "$BELVOR_BIN_DIR/belvor") >"$SESSION_TMP/$1.log" 2>&1 &
+    QT_LOGGING_RULES="belvor.store.info=true" exec "$BELVOR_BIN_DIR/belvor") >"$SESSION_TMP/$1.log" 2>&1 &
   session_track $!
   printf -v "PID_$1" '%s' $!
 }

@@ -72,7 +72,7 @@ void carryOut(const QString& line) {
     if (verb == QLatin1String("arm")) {
         const Timetable timetable = timetableOf(words.value(1));
         QTimer::singleShot(words.value(2).toInt(), window, [window, timetable, which = words.value(1)] {
-            window->arm(timetable);
+            window->bells()->arm(timetable);
             say(QStringLiteral("armed %1 %2")
                     .arg(which, QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))));
         });

@@ -133,7 +133,7 @@ private slots:
 
     void optionsChooseWhatIsShownOnly() {
         ScheduleWindow* w = showSchedule();
-        w->arm(Timetable::WithFiveMinutes);
+        w->bells()->arm(Timetable::WithFiveMinutes);
         QTest::mouseClick(w->option(Timetable::WithoutFiveMinutes), Qt::LeftButton);
         QVERIFY(!w->frame(Timetable::WithFiveMinutes)->isVisible());
         QVERIFY(w->frame(Timetable::WithoutFiveMinutes)->isVisible());

@@ -267,22 +267,22 @@ private slots:
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
         belvor::test::RecordingPlayer player;
-        w->setPlayer(&player);
+        w->bells()->setPlayer(&player);
         w->field(19)->selectAll();
         QTest::keyClicks(w->field(19), QStringLiteral("08:01"));
         QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 3), QStringLiteral("08:01"));
 
         belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 1, 12)));
         belvor::test::ScopedSeam useClock(platform::setClock, &clock);
-        w->arm(Timetable::WithoutFiveMinutes);
+        w->bells()->arm(Timetable::WithoutFiveMinutes);
         for (int bell = 1; bell <= 26; ++bell)
             QCOMPARE(w->timer(bell)->isEnabled(), bell >= 17);
         emit w->timer(19)->tick();
         QCOMPARE(player.calls.first(), QStringLiteral("FileName=Ring.wav"));
         QCOMPARE(player.calls.size(), 5);
         QVERIFY(!w->timer(19)->isEnabled());
-        w->setPlayer(nullptr);
-        QCOMPARE(&w->player(), static_cast<platform::mci::Player*>(w->jjj()));
+        w->bells()->setPlayer(nullptr);
+        QCOMPARE(&w->bells()->player(), static_cast<platform::mci::Player*>(w->jjj()));
     }
 
     // An Arabic keyboard's digit row types Arabic-Indic digits (Persian ones
@@ -319,7 +319,7 @@ private slots:
         belvor::test::ScopedSeam useClock(platform::setClock, &clock);
         w->field(3)->setText(QStringLiteral("07:15"));
         w->field(4)->setText(QStringLiteral("07:15"));
-        w->arm(Timetable::WithFiveMinutes);
+        w->bells()->arm(Timetable::WithFiveMinutes);
         emit w->timer(3)->tick(); // no Ring.wav in the folder
         QVERIFY(!w->timer(3)->isEnabled());
         QCOMPARE(w->jjj()->status().number(), platform::mci::errc::NotOpen);
@@ -343,7 +343,7 @@ private slots:
     void unloadingStopsTheChecks() {
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        w->arm(Timetable::WithFiveMinutes);
+        w->bells()->arm(Timetable::WithFiveMinutes);
         QPointer<platform::UiTimer> timer = w->timer(1);
         forms::unload(belvor::formNames::schedule);
         QVERIFY(!timer || !timer->isEnabled());

@@ -89,7 +89,7 @@ private slots:
     void outcomesFromThePlayersMessages() {
         QFETCH(QString, message);
         QFETCH(SoundOutcome, outcome);
-        QCOMPARE(Journal::outcomeOfError(message), outcome);
+        QCOMPARE(belvor::bells::outcomeOfError(message), outcome);
     }
 
     void commandLines_data() {

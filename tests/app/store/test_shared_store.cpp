@@ -80,7 +80,7 @@ struct Computer {
         window = std::make_unique<ScheduleWindow>();
         SharedStore::Options options{server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100,
                                      [this] { return clock; }};
-        store = new SharedStore(window.get(), options, &journal);
+        store = new SharedStore(window->bells(), options, &journal);
     }
     ~Computer() { window.reset(); }
 

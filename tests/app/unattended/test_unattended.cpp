@@ -97,7 +97,7 @@ private slots:
         auto* unattended = belvor::Unattended::start({Timetable::WithoutFiveMinutes}, days);
         auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
         belvor::test::RecordingPlayer player;
-        w->setPlayer(&player);
+        w->bells()->setPlayer(&player);
         w->field(17)->setText(QStringLiteral("07:00"));
         w->field(18)->setText(QStringLiteral("13:00"));
 
@@ -144,12 +144,12 @@ private slots:
         Journal journal([this] { return clock_.now(); });
         journal.addSink([this](const JournalEntry& e) { entries_.append(e.line()); });
         auto* w = static_cast<ScheduleWindow*>(forms::load(names::schedule));
-        auto* recorder = new belvor::JournalRecorder(w, journal);
+        auto* recorder = new belvor::JournalRecorder(w->bells(), journal);
         Q_UNUSED(recorder);
         w->field(2)->setText(QStringLiteral("06:00"));
         w->field(2)->setFocus();
         emit w->field(2)->editingFinished();
-        w->arm(Timetable::WithFiveMinutes);
+        w->bells()->arm(Timetable::WithFiveMinutes);
         clock_.set(at(17, 6, 0));
         emit w->timer(2)->tick();
 

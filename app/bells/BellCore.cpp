@@ -1,0 +1,142 @@
+#include "app/bells/BellCore.h"
+
+#include "platform/kernel/Clock.h"
+#include "platform/mci/MultimediaControl.h"
+#include "platform/toolkit/UiTimer.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+namespace belvor {
+
+namespace {
+// The player's notify codes (see MultimediaControl::done).
+constexpr int kAborted = 4;
+constexpr int kFailure = 8;
+} // namespace
+
+BellCore::BellCore(QWidget* window, const Fields& fields, platform::MultimediaControl* ownPlayer)
+    : QObject(window), own_(ownPlayer), player_(ownPlayer),
+      checks_(
+          window, [this](int bell) { return time(bell); },
+          [this]() -> platform::mci::Player& { return player(); }) {
+    for (const Bell& bell : bells::kTable) {
+        QLineEdit* field = fields.at(size_t(bell.number - 1));
+        fields_.at(size_t(bell.number - 1)) = field;
+        times_.at(size_t(bell.number - 1)) = field->text();
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this, n = bell.number] { emit typed(n); });
+        connect(field, &QLineEdit::editingFinished, this, [this, n = bell.number] { editingFinished(n); });
+    }
+    checks_.onSounded([this](int bell) { bellSounded(bell); });
+    connect(ownPlayer, &platform::MultimediaControl::done, this, &BellCore::soundingDone);
+}
+
+void BellCore::run(Timetable timetable, Arming how) {
+    emit running(timetable);
+    arm(timetable, how);
+}
+
+void BellCore::arm(Timetable timetable, Arming how) {
+    checks_.arm(timetable);
+    emit armed(timetable, how == Arming::Unattended);
+}
+
+void BellCore::silence(Timetable timetable, const QString& why) {
+    for (const Bell& bell : bells::of(timetable))
+        timer(bell.number)->setEnabled(false);
+    emit silenced(timetable, why);
+}
+
+bool BellCore::isArmed(int bell) const {
+    return timer(bell)->isEnabled();
+}
+
+QString BellCore::time(int bell) const {
+    const QLineEdit* field = fields_.at(size_t(bell - 1));
+    return field ? field->text() : QString();
+}
+
+void BellCore::showTime(int bell, const QString& value) {
+    QLineEdit* field = fields_.at(size_t(bell - 1));
+    // The data control behind the field writes the new text into the store.
+    if (field && field->text() != value)
+        field->setText(value);
+}
+
+void BellCore::setStoreRemark(const QString& brief, const QString& detail) {
+    emit storeRemarked(brief, detail);
+}
+
+platform::mci::Player& BellCore::player() const {
+    return *player_;
+}
+
+void BellCore::setPlayer(platform::mci::Player* player) {
+    player_ = player ? player : own_.data();
+}
+
+void BellCore::bellSounded(int bell) {
+    emit sounded(bell);
+    const QDateTime at = platform::clock().now();
+    platform::MultimediaControl* own = own_.data();
+    if (!own || player_ != own) {
+        emit reported(bell, at, SoundOutcome::Played, QStringLiteral("on a stand-in player"));
+        return;
+    }
+    // "play" with nothing open: the "open" before it found no file.
+    if (!own->status().ok())
+        emit reported(bell, at, SoundOutcome::FileMissing, own->fileName());
+    else
+        playing_.enqueue({bell, at}); // the outcome comes with the end of the sounding
+}
+
+void BellCore::soundingDone(int notifyCode) {
+    if (playing_.isEmpty())
+        return;
+    // A sounding cut short is an earlier bell that a later one replaced; any
+    // other end belongs to the latest.
+    if (notifyCode == kAborted) {
+        const Playing cut = playing_.dequeue();
+        emit reported(cut.bell, cut.at, SoundOutcome::Played, QStringLiteral("cut short by the next bell"));
+        return;
+    }
+    const Playing last = playing_.takeLast();
+    if (notifyCode != kFailure) {
+        emit reported(last.bell, last.at, SoundOutcome::Played, {});
+        return;
+    }
+    // A later command may have cleared the failure before its end came.
+    const QString why = own_ && !own_->status().ok() ? own_->status().error().description : QString();
+    emit reported(last.bell, last.at, bells::outcomeOfError(why), why);
+}
+
+void BellCore::editingFinished(int bell) {
+    const QString now = time(bell);
+    QString& before = times_.at(size_t(bell - 1));
+    if (now == before)
+        return;
+    const QString was = std::exchange(before, now);
+    emit timeChanged(bell, was, now);
+}
+
+int BellCore::bellOf(const QObject* field) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_.at(i) == field)
+            return int(i) + 1;
+    return 0;
+}
+
+bool BellCore::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    if (const int bell = bellOf(watched); bell != 0) {
+        if (event->type() == QEvent::FocusIn)
+            emit editingStarted(bell);
+        else
+            emit editingEnded(bell);
+    }
+    return false;
+}
+
+} // namespace belvor

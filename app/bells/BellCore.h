@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/bells/BellChecks.h"
+#include "app/bells/BellTable.h"
+#include "app/bells/SoundOutcome.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+#include <array>
+
+class QLineEdit;
+
+namespace platform {
+class MultimediaControl;
+namespace mci {
+class Player;
+}
+} // namespace platform
+
+namespace belvor {
+
+// Who armed a timetable: somebody pressing Run, or the program left alone.
+enum class Arming { ByUser, Unattended };
+
+// The bells themselves, apart from any window: the 26 bell checks, arming,
+// disarming and silencing a timetable, what each sounding reported, and the
+// times the checks compare. The schedule window is its view: the time fields
+// Text1 to Text26 are what the checks compare (a time typed or stored is the
+// field's text), and Run arms through run(). The unattended mode, the journal
+// and the shared timetable talk to this, never to the window's controls.
+//
+// Made by the schedule window after its fields, on it, so that it and its
+// checks (Timer1 to Timer26, children of the window) go with the window.
+class BellCore : public QObject {
+    Q_OBJECT
+public:
+    using Fields = std::array<QLineEdit*, bells::kCount>;
+
+    // `fields` are Text1 to Text26 by bell number; `ownPlayer` is the
+    // window's player jjj, the one the checks sound on unless a test sets
+    // another.
+    BellCore(QWidget* window, const Fields& fields, platform::MultimediaControl* ownPlayer);
+
+    // Run for a timetable: tells the view (running), which hides the window
+    // and shows the icon, then arms the timetable.
+    void run(Timetable timetable, Arming how = Arming::ByUser);
+    // Arms the checks of a timetable (see BellChecks::arm).
+    void arm(Timetable timetable, Arming how = Arming::ByUser);
+    // Disarms every check of a timetable for the day; `why` is told on.
+    void silence(Timetable timetable, const QString& why);
+    bool isArmed(int bell) const;
+    // Timer1 to Timer26.
+    platform::UiTimer* timer(int bell) const { return checks_.timer(bell); }
+
+    // The bell's time as the checks compare it: its field's text.
+    QString time(int bell) const;
+    // A time from elsewhere (the server) shown in the bell's field, and so
+    // written to the store; nothing happens when the field has it already.
+    void showTime(int bell, const QString& value);
+    // Words for the data bars about the store's other side (the server);
+    // empty words take the remark away.
+    void setStoreRemark(const QString& brief, const QString& detail);
+
+    // The player the checks sound on: the window's own, unless a test put
+    // another in (nullptr puts the own one back).
+    platform::mci::Player& player() const;
+    void setPlayer(platform::mci::Player* player);
+
+signals:
+    // The view does what Run does to the windows; the arming follows.
+    void running(Timetable timetable);
+    void armed(Timetable timetable, bool unattended);
+    void silenced(Timetable timetable, const QString& why);
+    // A bell's check gave the player its commands.
+    void sounded(int bell);
+    // What that sounding came to, once its end is known. `at` is when it
+    // sounded.
+    void reported(int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail);
+    // A key changed a bell's time (the field's text, not yet left).
+    void typed(int bell);
+    // A bell's time after its field's editing ended, when it differs from the
+    // time before.
+    void timeChanged(int bell, const QString& before, const QString& after);
+    // The bell's field took or lost the keyboard focus.
+    void editingStarted(int bell);
+    void editingEnded(int bell);
+    void storeRemarked(const QString& brief, const QString& detail);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bellSounded(int bell);
+    void soundingDone(int notifyCode);
+    void editingFinished(int bell);
+    int bellOf(const QObject* field) const;
+
+    std::array<QPointer<QLineEdit>, bells::kCount> fields_;
+    QPointer<platform::MultimediaControl> own_;
+    platform::mci::Player* player_;
+    BellChecks checks_;
+    // Bells whose sounding on the own player is under way, oldest first.
+    struct Playing {
+        int bell;
+        QDateTime at;
+    };
+    QQueue<Playing> playing_;
+    // Each bell's time as its editing last ended.
+    std::array<QString, bells::kCount> times_;
+};
+
+} // namespace belvor
