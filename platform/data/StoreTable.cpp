@@ -1,5 +1,7 @@
 #include "platform/data/StoreTable.h"
 
+#include "platform/kernel/Logging.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -129,6 +131,7 @@ StoreStatus StoreTable::open(const QString& path, const QString& table, const QS
         s = reload();
     if (!s.ok())
         close();
+    qCDebug(log::data) << "opened" << path_ << table_ << s.detail;
     return s;
 }
 
@@ -223,8 +226,10 @@ StoreStatus StoreTable::write(qint64 row, const QString& column, const QString& 
                                 QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
                                     .arg(quoteIdentifier(table_), quoteIdentifier(column)),
                                 {value, row});
-    if (error.isValid())
+    if (error.isValid()) {
+        qCDebug(log::data) << "cannot write" << table_ << column << error.text();
         return problem(Problem::WriteFailed, error.text());
+    }
     if (query.numRowsAffected() != 1)
         return problem(Problem::WriteFailed, QStringLiteral("the row is no longer there"));
     return {};

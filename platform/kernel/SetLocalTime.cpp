@@ -1,5 +1,6 @@
 #include "platform/kernel/SetLocalTime.h"
 
+#include "platform/kernel/Logging.h"
 #include "platform/kernel/TimeSetting.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ void SetLocalTime(const SYSTEMTIME* time, std::function<void(int)> done) {
     }
     timeSetting::setThroughTimedated(QDBusConnection::systemBus(), *usec,
                                      [usec = *usec, done = std::move(done)](timeSetting::Outcome outcome) {
+                                         qCDebug(log::clock) << "the time service answered" << int(outcome);
                                          switch (outcome) {
                                          case timeSetting::Outcome::Set:
                                              done(1);

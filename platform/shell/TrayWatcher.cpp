@@ -1,5 +1,7 @@
 #include "platform/shell/TrayWatcher.h"
 
+#include "platform/kernel/Logging.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -154,6 +156,7 @@ void TrayWatcher::recheck() {
     const bool now = QSystemTrayIcon::isSystemTrayAvailable();
     if (now != available_) {
         available_ = now;
+        qCDebug(log::tray) << (now ? "a tray host is there" : "no tray host any more");
         emit changed(now);
     }
 }
