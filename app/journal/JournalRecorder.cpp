@@ -118,12 +118,12 @@ void startProgramJournal(const QStringList& arguments) {
     static Journal journal([] { return platform::clock().now(); });
     static JournalFile file(stateFolder());
     journal.addSink([](const JournalEntry& entry) {
-        QString error;
-        if (!file.append(entry, &error)) {
+        if (const platform::com::Status written = file.append(entry); !written) {
             // Said once: a journal that cannot be written is worth knowing of.
             static bool told = false;
             if (!std::exchange(told, true))
-                std::fprintf(stderr, "belvor: the journal cannot be written: %s\n", qPrintable(error));
+                std::fprintf(stderr, "belvor: the journal cannot be written: %s\n",
+                             qPrintable(written.error().description));
         }
     });
     journal.addSink(toSystemLog);

@@ -20,8 +20,9 @@ namespace belvor::store {
 SharedStore::SharedStore(ScheduleWindow* window, Options options, Journal* journal)
     : QObject(window), window_(window), options_(std::move(options)), journal_(journal),
       pending_(options_.pendingPath), worker_(new SyncWorker(options_.server, options_.retryMs)) {
-    if (const QString problem = pending_.load(); !problem.isEmpty())
-        std::fprintf(stderr, "belvor: edits waiting for the server are lost: %s\n", qUtf8Printable(problem));
+    if (const platform::com::Status loaded = pending_.load(); !loaded)
+        std::fprintf(stderr, "belvor: edits waiting for the server are lost: %s\n",
+                     qUtf8Printable(loaded.error().description));
     for (const Bell& bell : bells::kTable) {
         platform::TextBox* field = window_->field(bell.number);
         fields_.append(field);
@@ -66,9 +67,9 @@ void SharedStore::edited(int bell) {
     if (online_)
         QMetaObject::invokeMethod(
             worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
-    if (const QString problem = pending_.put(edit); !problem.isEmpty())
+    if (const platform::com::Status kept = pending_.put(edit); !kept)
         std::fprintf(stderr, "belvor: an edit waiting for the server cannot be kept: %s\n",
-                     qUtf8Printable(problem));
+                     qUtf8Printable(kept.error().description));
 }
 
 void SharedStore::wentOnline() {
@@ -108,9 +109,9 @@ void SharedStore::wentOffline(const QString& why, bool reachable) {
 }
 
 void SharedStore::serverCell(const Cell& cell) {
-    if (!cell.problem.isEmpty()) {
+    if (!cell.status.ok()) {
         // The store file keeps its time and the bell rings from it.
-        setRemark(QStringLiteral("قيمة غير صالحة على الخادم"), cell.problem);
+        setRemark(QStringLiteral("قيمة غير صالحة على الخادم"), cell.status.error().description);
         return;
     }
     if (pending_.contains(cell.bell))
@@ -137,19 +138,20 @@ void SharedStore::show(int bell, const QString& value) {
 void SharedStore::pushed(const Edit& edit, const PushOutcome& outcome) {
     switch (outcome.kind) {
     case PushOutcome::Failed:
-        setRemark(QStringLiteral("تعذّر الحفظ على الخادم"), outcome.error);
+        setRemark(QStringLiteral("تعذّر الحفظ على الخادم"), outcome.error.description);
         return; // it stays queued and goes up again with the next connection
     case PushOutcome::Lost:
         if (journal_ && outcome.server.value != edit.value)
             journal_->editLost(bells::bell(edit.bell), outcome.server.value, edit.value, edit.by);
-        pending_.settle(edit);
+        // A settle the file does not keep only sends the edit up once more.
+        static_cast<void>(pending_.settle(edit));
         serverCell(outcome.server);
         break;
     case PushOutcome::Won:
         if (journal_ && outcome.overwritten.bell != 0)
             journal_->editLost(bells::bell(edit.bell), edit.value, outcome.overwritten.value,
                                outcome.overwritten.by);
-        pending_.settle(edit);
+        static_cast<void>(pending_.settle(edit));
         if (!pending_.contains(edit.bell))
             seen_.insert(edit.bell, edit.at);
         break;
