@@ -24,27 +24,20 @@ void JournalFile::rotate() const {
         QFile::rename(kept(n), kept(n + 1));
 }
 
-bool JournalFile::append(const JournalEntry& entry, QString* error) {
-    if (!QDir().mkpath(folder_)) {
-        if (error)
-            *error = QStringLiteral("cannot make %1").arg(folder_);
-        return false;
-    }
+platform::com::Status JournalFile::append(const JournalEntry& entry) {
+    using platform::com::Error;
+    namespace errc = platform::com::errc;
+    if (!QDir().mkpath(folder_))
+        return Error{errc::PathFileAccess, QStringLiteral("cannot make %1").arg(folder_)};
     if (QFileInfo(path()).size() >= maxBytes_)
         rotate();
     QFile file(path());
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path(), file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return Error{errc::PathFileAccess, QStringLiteral("%1: %2").arg(path(), file.errorString())};
     const QByteArray line = entry.line().toUtf8() + '\n';
-    if (file.write(line) != line.size()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path(), file.errorString());
-        return false;
-    }
-    return true;
+    if (file.write(line) != line.size())
+        return Error{errc::PathFileAccess, QStringLiteral("%1: %2").arg(path(), file.errorString())};
+    return {};
 }
 
 QList<JournalEntry> JournalFile::day(const QDate& date) const {

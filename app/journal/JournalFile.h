@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/journal/Journal.h"
+#include "platform/com/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -21,8 +22,9 @@ public:
     explicit JournalFile(QString folder, qint64 maxBytes = kMaxBytes, int keep = kKeep);
 
     QString path() const;
-    // False with the reason when the entry could not be written.
-    bool append(const JournalEntry& entry, QString* error = nullptr);
+    // Writes the entry at the end; com::errc::PathFileAccess with the
+    // system's words when it cannot.
+    platform::com::Status append(const JournalEntry& entry);
     // The entries of one local day, oldest first, from every kept file.
     QList<JournalEntry> day(const QDate& date) const;
 

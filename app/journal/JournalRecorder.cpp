@@ -66,12 +66,12 @@ void startProgramJournal(const QStringList& arguments) {
     static Journal journal([] { return platform::clock().now(); });
     static JournalFile file(stateFolder());
     journal.addSink([](const JournalEntry& entry) {
-        QString error;
-        if (!file.append(entry, &error)) {
+        if (const platform::com::Status written = file.append(entry); !written) {
             // Said once: a journal that cannot be written is worth knowing of.
             static bool told = false;
             if (!std::exchange(told, true))
-                qCWarning(log::journal, "the journal cannot be written: %s", qUtf8Printable(error));
+                qCWarning(log::journal, "the journal cannot be written: %s",
+                          qUtf8Printable(written.error().description));
         }
     });
     journal.addSink(toSystemLog);

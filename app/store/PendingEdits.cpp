@@ -8,19 +8,29 @@
 
 namespace belvor::store {
 
+using platform::com::Error;
+using platform::com::Status;
+
+namespace {
+Error cannotUse(const QString& path, const QFileDevice& file) {
+    return {platform::com::errc::PathFileAccess, QStringLiteral("%1: %2").arg(path, file.errorString())};
+}
+} // namespace
+
 PendingEdits::PendingEdits(QString path) : path_(std::move(path)) {}
 
-QString PendingEdits::load() {
+Status PendingEdits::load() {
     edits_.clear();
     QFile file(path_);
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path_, file.errorString());
+        return cannotUse(path_, file);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isArray())
-        return QStringLiteral("%1: not a list of edits (%2)").arg(path_, error.errorString());
+        return Error{platform::com::errc::InvalidFileFormat,
+                     QStringLiteral("%1: not a list of edits (%2)").arg(path_, error.errorString())};
     const QJsonArray list = doc.array();
     for (const auto& item : list) {
         const QJsonObject o = item.toObject();
@@ -42,19 +52,19 @@ bool PendingEdits::contains(int bell) const {
     return std::any_of(edits_.begin(), edits_.end(), [bell](const Edit& e) { return e.bell == bell; });
 }
 
-QString PendingEdits::put(const Edit& edit) {
+Status PendingEdits::put(const Edit& edit) {
     edits_.removeIf([&](const Edit& e) { return e.bell == edit.bell; });
     edits_.append(edit);
     return save();
 }
 
-QString PendingEdits::settle(const Edit& edit) {
+Status PendingEdits::settle(const Edit& edit) {
     const qsizetype removed = edits_.removeIf(
         [&](const Edit& e) { return e.bell == edit.bell && e.at == edit.at && e.value == edit.value; });
-    return removed ? save() : QString();
+    return removed ? save() : Status();
 }
 
-QString PendingEdits::save() {
+Status PendingEdits::save() {
     if (edits_.isEmpty()) {
         QFile::remove(path_);
         return {};
@@ -71,10 +81,10 @@ QString PendingEdits::save() {
     }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path_, file.errorString());
+        return cannotUse(path_, file);
     file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
     if (!file.commit())
-        return QStringLiteral("%1: %2").arg(path_, file.errorString());
+        return cannotUse(path_, file);
     return {};
 }
 

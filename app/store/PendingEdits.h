@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/store/ServerStore.h"
+#include "platform/com/Result.h"
 
 #include <QList>
 #include <QString>
@@ -14,18 +15,20 @@ class PendingEdits {
 public:
     explicit PendingEdits(QString path);
 
-    // Reads the file; a missing file is an empty queue. Empty when read;
-    // else why the file could not be used (the queue then starts empty).
-    QString load();
+    // Reads the file; a missing file is an empty queue. A file that cannot be
+    // used is com::errc::PathFileAccess or InvalidFileFormat, and the queue
+    // then starts empty.
+    platform::com::Status load();
     const QList<Edit>& edits() const { return edits_; }
     bool contains(int bell) const;
-    // Replaces any earlier edit of the same bell.
-    QString put(const Edit& edit);
+    // Replaces any earlier edit of the same bell. The queue keeps it also
+    // when the file cannot be saved (PathFileAccess).
+    platform::com::Status put(const Edit& edit);
     // Drops the bell's edit if it is still `edit` (a later one stays).
-    QString settle(const Edit& edit);
+    platform::com::Status settle(const Edit& edit);
 
 private:
-    QString save();
+    platform::com::Status save();
 
     QString path_;
     QList<Edit> edits_;

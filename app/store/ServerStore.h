@@ -1,14 +1,22 @@
 #pragma once
 
 #include "app/bells/BellTable.h"
+#include "platform/com/Result.h"
 #include "platform/pgsql/Connection.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace belvor::store {
+
+// How the shared store fails in its own ways; the rest are the server's
+// (platform::pgsql::errc), passed on with words in front.
+namespace errc {
+inline constexpr int BadLayout = 2001; // the server's tables are not as this program keeps them
+inline constexpr int NotATime = 2002;  // a value too long to be a bell time
+inline constexpr int BadStore = 2003;  // the computer's store file cannot be read
+} // namespace errc
 
 // The channel every copy listens on; a notification's payload names the
 // table and column that changed ("db_5_minot 3").
@@ -38,8 +46,8 @@ struct Cell {
     QString value;
     QDateTime at;
     QString by;
-    // Why the value cannot be taken; empty when it can.
-    QString problem;
+    // Whether the value can be taken: errc::NotATime when it cannot.
+    platform::com::Status status;
 };
 
 // How a push of an edit ended.
@@ -52,31 +60,34 @@ struct PushOutcome {
     // Won over an edit made elsewhere that this computer had not seen: that
     // edit, now replaced. Its bell is 0 when there was none.
     Cell overwritten;
-    QString error;
+    // Failed: why.
+    platform::com::Error error;
 };
 
 // The two timetables on a PostgreSQL server: the bell table's tables with
 // their digit columns, one row each, text values, and the table of edit
 // times. Every call blocks on the server: keep it off the user-interface
-// thread. Errors are values, in words for a school's administrator.
+// thread. Errors are values, their words for a school's administrator: a
+// number from errc, or the server's from platform::pgsql::errc.
 class ServerStore {
 public:
     explicit ServerStore(platform::pgsql::Connection& connection) : c_(connection) {}
 
-    // Empty when the server holds the tables as this program expects them;
-    // else what differs.
-    QString checkLayout();
+    // Success when the server holds the tables as this program expects them;
+    // else errc::BadLayout saying what differs, or why they cannot be read.
+    platform::com::Status checkLayout();
     // Creates what checkLayout expects, in one transaction. Says what
-    // stopped it: no right to create, or tables of another shape.
-    QString create();
-    // Every bell's time, or nothing with `error` set.
-    std::optional<QList<Cell>> readAll(QString* error);
-    std::optional<Cell> read(int bell, QString* error);
+    // stopped it: no right to create (pgsql::errc::NoRight), or tables of
+    // another shape (BadLayout).
+    platform::com::Status create();
+    // Every bell's time.
+    platform::com::Result<QList<Cell>> readAll();
+    platform::com::Result<Cell> read(int bell);
     // Writes the edit unless the server holds a later one, and tells the
     // other copies.
     PushOutcome push(const Edit& edit);
     // Starts listening on the channel.
-    QString listen();
+    platform::com::Status listen();
 
     // The bell a notification's payload names, or 0.
     static int bellOfPayload(const QString& payload);
@@ -84,6 +95,7 @@ public:
 
 private:
     QString quotedTable(Timetable timetable) const;
+    void rollBack();
 
     platform::pgsql::Connection& c_;
 };

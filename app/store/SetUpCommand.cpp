@@ -17,9 +17,17 @@ namespace {
 const char* const kUsage = "usage: belvor-store [--server=SERVER] [--store=FILE] init [--push]\n"
                            "       belvor-store [--server=SERVER] [--store=FILE] push\n";
 
+using platform::com::Error;
+using platform::com::Result;
+using platform::com::Status;
+
 // The times of the store file, every bell, or why they cannot be read.
-QString readStore(const QString& path, QList<Edit>* edits) {
+Result<QList<Edit>> readStore(const QString& path) {
+    const auto unusable = [](const platform::data::StoreStatus& status) {
+        return Error{errc::BadStore, bells::storeWords(status).message};
+    };
     const QDateTime at = QDateTime::currentDateTimeUtc();
+    QList<Edit> edits;
     for (const TimetableInfo& info : bells::kTimetables) {
         QStringList columns;
         for (const Bell& bell : bells::of(info.timetable))
@@ -27,24 +35,27 @@ QString readStore(const QString& path, QList<Edit>* edits) {
         platform::data::StoreTable table;
         const platform::data::StoreStatus opened = table.open(path, bells::text(info.table), columns);
         if (!opened.ok())
-            return bells::storeWords(opened).message;
+            return unusable(opened);
         if (table.rows().isEmpty())
-            return QStringLiteral("%1: the table \"%2\" has no row").arg(path, bells::text(info.table));
+            return Error{
+                errc::BadStore,
+                QStringLiteral("%1: the table \"%2\" has no row").arg(path, bells::text(info.table))};
         QStringList values;
         const platform::data::StoreStatus read = table.read(table.rows().first(), &values);
         if (!read.ok())
-            return bells::storeWords(read).message;
+            return unusable(read);
         for (const Bell& bell : bells::of(info.timetable)) {
             const QString value = values.value(bell.column - 1);
             if (value.size() > kMaxTimeLength)
-                return QStringLiteral("%1: the time of bell %2 is %3 characters long, not a bell time")
-                    .arg(path)
-                    .arg(bell.number)
-                    .arg(value.size());
-            edits->append({bell.number, value, at, QSysInfo::machineHostName(), {}});
+                return Error{errc::NotATime,
+                             QStringLiteral("%1: the time of bell %2 is %3 characters long, not a bell time")
+                                 .arg(path)
+                                 .arg(bell.number)
+                                 .arg(value.size())};
+            edits.append({bell.number, value, at, QSysInfo::machineHostName(), {}});
         }
     }
-    return {};
+    return edits;
 }
 } // namespace
 
@@ -79,40 +90,42 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             return 1;
         }
         server = *set;
-    } else if (const QString problem = platform::pgsql::checkServer(server); !problem.isEmpty()) {
-        err << "belvor-store: the server " << problem << "\n";
+    } else if (const Status readable = platform::pgsql::checkServer(server); !readable) {
+        err << "belvor-store: the server " << readable.error().description << "\n";
         return 2;
     }
 
     // Read first: a store that cannot be read leaves the server as it was.
     QList<Edit> edits;
     if (push) {
-        if (const QString problem = readStore(storePath, &edits); !problem.isEmpty()) {
-            err << "belvor-store: " << problem << "\n";
+        Result<QList<Edit>> read = readStore(storePath);
+        if (!read) {
+            err << "belvor-store: " << read.error().description << "\n";
             return 1;
         }
+        edits = std::move(read).value();
     }
-    QString error;
-    platform::pgsql::Connection connection = platform::pgsql::Connection::open(server, &error);
-    if (!connection.isOpen()) {
+    Result<platform::pgsql::Connection> opened = platform::pgsql::Connection::open(server);
+    if (!opened) {
         err << "belvor-store: cannot reach the server (" << platform::pgsql::describeServer(server)
-            << "): " << error << "\n";
+            << "): " << opened.error().description << "\n";
         return 1;
     }
+    platform::pgsql::Connection connection = std::move(opened).value();
     ServerStore store(connection);
     if (init) {
-        if (store.checkLayout().isEmpty()) {
+        if (store.checkLayout().ok()) {
             out << "belvor-store: the tables are already there\n";
-        } else if (const QString problem = store.create(); !problem.isEmpty()) {
-            err << "belvor-store: " << problem << "\n";
+        } else if (const Status created = store.create(); !created) {
+            err << "belvor-store: " << created.error().description << "\n";
             return 1;
         } else {
             out << "belvor-store: created the tables \"" << bells::text(bells::kTimetables[0].table)
                 << "\", \"" << bells::text(bells::kTimetables[1].table) << "\" and \""
                 << bells::text(kEditsTable) << "\"\n";
         }
-    } else if (const QString problem = store.checkLayout(); !problem.isEmpty()) {
-        err << "belvor-store: " << problem << "\n";
+    } else if (const Status layout = store.checkLayout(); !layout) {
+        err << "belvor-store: " << layout.error().description << "\n";
         return 1;
     }
     if (!push)
@@ -120,7 +133,8 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     for (const Edit& edit : std::as_const(edits)) {
         const PushOutcome outcome = store.push(edit);
         if (outcome.kind == PushOutcome::Failed) {
-            err << "belvor-store: bell " << edit.bell << " could not be uploaded: " << outcome.error << "\n";
+            err << "belvor-store: bell " << edit.bell
+                << " could not be uploaded: " << outcome.error.description << "\n";
             return 1;
         }
     }

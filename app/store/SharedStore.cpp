@@ -17,8 +17,9 @@ namespace belvor::store {
 SharedStore::SharedStore(BellCore* bells, Options options, Journal* journal)
     : QObject(bells), bells_(bells), options_(std::move(options)), journal_(journal),
       pending_(options_.pendingPath), worker_(new SyncWorker(options_.server, options_.retryMs)) {
-    if (const QString problem = pending_.load(); !problem.isEmpty())
-        qCWarning(log::store, "edits waiting for the server are lost: %s", qUtf8Printable(problem));
+    if (const platform::com::Status loaded = pending_.load(); !loaded)
+        qCWarning(log::store, "edits waiting for the server are lost: %s",
+                  qUtf8Printable(loaded.error().description));
     connect(bells_, &BellCore::typed, this, &SharedStore::edited);
     connect(bells_, &BellCore::editingStarted, this, &SharedStore::editingStarted);
     connect(bells_, &BellCore::editingEnded, this, &SharedStore::editingEnded);
@@ -60,8 +61,9 @@ void SharedStore::edited(int bell) {
     if (online_)
         QMetaObject::invokeMethod(
             worker_, [w = worker_, edit] { w->push(edit); }, Qt::QueuedConnection);
-    if (const QString problem = pending_.put(edit); !problem.isEmpty())
-        qCWarning(log::store, "an edit waiting for the server cannot be kept: %s", qUtf8Printable(problem));
+    if (const platform::com::Status kept = pending_.put(edit); !kept)
+        qCWarning(log::store, "an edit waiting for the server cannot be kept: %s",
+                  qUtf8Printable(kept.error().description));
 }
 
 void SharedStore::wentOnline() {
@@ -100,9 +102,9 @@ void SharedStore::wentOffline(const QString& why, bool reachable) {
 }
 
 void SharedStore::serverCell(const Cell& cell) {
-    if (!cell.problem.isEmpty()) {
+    if (!cell.status.ok()) {
         // The store file keeps its time and the bell rings from it.
-        setRemark(QStringLiteral("قيمة غير صالحة على الخادم"), cell.problem);
+        setRemark(QStringLiteral("قيمة غير صالحة على الخادم"), cell.status.error().description);
         return;
     }
     if (pending_.contains(cell.bell))
@@ -124,19 +126,20 @@ void SharedStore::show(int bell, const QString& value) {
 void SharedStore::pushed(const Edit& edit, const PushOutcome& outcome) {
     switch (outcome.kind) {
     case PushOutcome::Failed:
-        setRemark(QStringLiteral("تعذّر الحفظ على الخادم"), outcome.error);
+        setRemark(QStringLiteral("تعذّر الحفظ على الخادم"), outcome.error.description);
         return; // it stays queued and goes up again with the next connection
     case PushOutcome::Lost:
         if (journal_ && outcome.server.value != edit.value)
             journal_->editLost(bells::bell(edit.bell), outcome.server.value, edit.value, edit.by);
-        pending_.settle(edit);
+        // A settle the file does not keep only sends the edit up once more.
+        static_cast<void>(pending_.settle(edit));
         serverCell(outcome.server);
         break;
     case PushOutcome::Won:
         if (journal_ && outcome.overwritten.bell != 0)
             journal_->editLost(bells::bell(edit.bell), edit.value, outcome.overwritten.value,
                                outcome.overwritten.by);
-        pending_.settle(edit);
+        static_cast<void>(pending_.settle(edit));
         if (!pending_.contains(edit.bell))
             seen_.insert(edit.bell, edit.at);
         break;

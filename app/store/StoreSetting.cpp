@@ -13,10 +13,9 @@ std::optional<QString> serverSetting(SettingsFile& settings) {
             settings.addProblem(entry.line, QStringLiteral("[store] knows no key \"%1\"").arg(entry.key));
             continue;
         }
-        const QString problem = platform::pgsql::checkServer(entry.value);
-        if (!problem.isEmpty()) {
-            settings.addProblem(entry.line,
-                                QStringLiteral("the server %1; the store file is used alone").arg(problem));
+        if (const platform::com::Status readable = platform::pgsql::checkServer(entry.value); !readable) {
+            settings.addProblem(entry.line, QStringLiteral("the server %1; the store file is used alone")
+                                                .arg(readable.error().description));
             server.reset();
             continue;
         }

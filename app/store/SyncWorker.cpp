@@ -18,15 +18,15 @@ void SyncWorker::start() {
 }
 
 void SyncWorker::connectNow() {
-    QString error;
-    connection_ = platform::pgsql::Connection::open(server_, &error);
-    if (!connection_.isOpen())
-        return lose(error);
+    platform::com::Result<platform::pgsql::Connection> opened = platform::pgsql::Connection::open(server_);
+    if (!opened)
+        return lose(opened.error().description);
+    connection_ = std::move(opened).value();
     ServerStore store(connection_);
-    if (const QString problem = store.checkLayout(); !problem.isEmpty())
-        return lose(problem, true);
-    if (const QString problem = store.listen(); !problem.isEmpty())
-        return lose(problem);
+    if (const platform::com::Status layout = store.checkLayout(); !layout)
+        return lose(layout.error().description, true);
+    if (const platform::com::Status listening = store.listen(); !listening)
+        return lose(listening.error().description);
     watcher_ = new platform::pgsql::NotificationWatcher(connection_, this);
     connect(watcher_, &platform::pgsql::NotificationWatcher::notified, this, [this](const auto& n) {
         notified(n);
@@ -57,7 +57,7 @@ void SyncWorker::push(const Edit& edit) {
     ServerStore store(connection_);
     const PushOutcome outcome = store.push(edit);
     if (outcome.kind == PushOutcome::Failed && !connection_.isOpen())
-        return lose(outcome.error);
+        return lose(outcome.error.description);
     emit pushed(edit, outcome);
     drain();
 }
@@ -66,10 +66,9 @@ void SyncWorker::pullAll() {
     if (!connection_.isOpen())
         return;
     ServerStore store(connection_);
-    QString error;
-    const std::optional<QList<Cell>> cells = store.readAll(&error);
+    const platform::com::Result<QList<Cell>> cells = store.readAll();
     if (!cells)
-        return lose(error, connection_.isOpen());
+        return lose(cells.error().description, connection_.isOpen());
     for (const Cell& c : *cells)
         emit cell(c);
     drain();
@@ -92,11 +91,10 @@ void SyncWorker::notified(const platform::pgsql::Notification& n) {
     if (bell == 0)
         return;
     ServerStore store(connection_);
-    QString error;
-    if (const std::optional<Cell> c = store.read(bell, &error))
+    if (const platform::com::Result<Cell> c = store.read(bell))
         emit cell(*c);
     else
-        lose(error, connection_.isOpen());
+        lose(c.error().description, connection_.isOpen());
 }
 
 } // namespace belvor::store

@@ -31,7 +31,7 @@ SchoolDays::Kind SchoolDays::kind(const QDate& date) const {
     return Kind::SchoolDay;
 }
 
-bool SchoolDays::parseWeekend(const QString& text, QSet<int>* days, QString* error) {
+platform::com::Result<QSet<int>> SchoolDays::parseWeekend(const QString& text) {
     QSet<int> found;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed().toLower();
@@ -39,32 +39,30 @@ bool SchoolDays::parseWeekend(const QString& text, QSet<int>* days, QString* err
         for (int d = 0; d < 7; ++d)
             if (name == QLatin1String(kDayNames[d]))
                 day = d + 1;
-        if (day == 0) {
-            *error =
-                QStringLiteral("\"%1\" is not a day of the week (monday ... sunday)").arg(part.trimmed());
-            return false;
-        }
+        if (day == 0)
+            return platform::com::Error{
+                platform::com::errc::InvalidPropertyValue,
+                QStringLiteral("\"%1\" is not a day of the week (monday ... sunday)").arg(part.trimmed())};
         found.insert(day);
     }
-    *days = found;
-    return true;
+    return found;
 }
 
-QList<SchoolDays::Range> SchoolDays::parseHolidays(const QString& text, QStringList* errors) {
-    QList<Range> found;
+SchoolDays::Holidays SchoolDays::parseHolidays(const QString& text) {
+    Holidays found;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString item = part.trimmed();
         const QStringList ends = item.split(QStringLiteral(".."));
         const QDate first = isoDate(ends.first().trimmed());
         const QDate last = ends.size() == 2 ? isoDate(ends.last().trimmed()) : first;
         if (ends.size() > 2 || !first.isValid() || !last.isValid())
-            errors->append(QStringLiteral("\"%1\" is not a date like 2026-12-24 or a range like "
-                                          "2026-12-30..2027-01-02")
-                               .arg(item));
+            found.problems.append(QStringLiteral("\"%1\" is not a date like 2026-12-24 or a range like "
+                                                 "2026-12-30..2027-01-02")
+                                      .arg(item));
         else if (last < first)
-            errors->append(QStringLiteral("the range \"%1\" ends before it starts").arg(item));
+            found.problems.append(QStringLiteral("the range \"%1\" ends before it starts").arg(item));
         else
-            found.append({first, last});
+            found.ranges.append({first, last});
     }
     return found;
 }
@@ -73,20 +71,18 @@ SchoolDays SchoolDays::from(SettingsFile& settings) {
     SchoolDays days;
     const QString section = QStringLiteral("school");
     for (const SettingsFile::Entry& entry : settings.section(section)) {
-        QString error;
         if (entry.key == QLatin1String("weekend")) {
-            QSet<int> weekend;
-            if (parseWeekend(entry.value, &weekend, &error))
-                days.setWeekend(weekend);
+            if (platform::com::Result<QSet<int>> weekend = parseWeekend(entry.value))
+                days.setWeekend(std::move(weekend).value());
             else
-                settings.addProblem(entry.line,
-                                    error + QStringLiteral("; the weekend stays friday, saturday"));
+                settings.addProblem(entry.line, weekend.error().description +
+                                                    QStringLiteral("; the weekend stays friday, saturday"));
         } else if (entry.key == QLatin1String("holidays")) {
             // Holidays may be spread over lines; a bad item leaves out only itself.
-            QStringList errors;
-            days.setHolidays(days.holidays() + parseHolidays(entry.value, &errors));
-            for (const QString& e : errors)
-                settings.addProblem(entry.line, e + QStringLiteral("; it is not taken as a holiday"));
+            const Holidays read = parseHolidays(entry.value);
+            days.setHolidays(days.holidays() + read.ranges);
+            for (const QString& problem : read.problems)
+                settings.addProblem(entry.line, problem + QStringLiteral("; it is not taken as a holiday"));
         } else {
             settings.addProblem(entry.line, QStringLiteral("[school] has no setting \"%1\"").arg(entry.key));
         }

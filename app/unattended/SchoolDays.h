@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com/Result.h"
+
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -44,11 +46,19 @@ public:
     const QList<Range>& holidays() const { return holidays_; }
     void setHolidays(QList<Range> holidays) { holidays_ = std::move(holidays); }
 
-    // "friday, saturday" → {5, 6}; an unknown name gives an error.
-    static bool parseWeekend(const QString& text, QSet<int>* days, QString* error);
-    // "2026-12-24, 2026-12-30..2027-01-02": the good items, and one error for
-    // each bad date or range that ends before it starts.
-    static QList<Range> parseHolidays(const QString& text, QStringList* errors);
+    // "friday, saturday" → {5, 6}; an unknown name is
+    // com::errc::InvalidPropertyValue, and nothing is taken.
+    static platform::com::Result<QSet<int>> parseWeekend(const QString& text);
+
+    // What a holidays line gave: the good items, and what is wrong with each
+    // bad one, which leaves out only itself.
+    struct Holidays {
+        QList<Range> ranges;
+        QStringList problems;
+    };
+    // "2026-12-24, 2026-12-30..2027-01-02": a problem for each bad date or
+    // range that ends before it starts.
+    static Holidays parseHolidays(const QString& text);
 
 private:
     QSet<int> weekend_;

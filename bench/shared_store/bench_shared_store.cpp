@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
     const int rounds = args.value(2, QStringLiteral("50")).toInt();
     const int clients = args.value(3, QStringLiteral("50")).toInt();
 
-    QString error;
-    Connection setUp = Connection::open(server, &error);
-    if (!setUp.isOpen() || !(error = belvor::store::ServerStore(setUp).create()).isEmpty()) {
-        std::fprintf(stderr, "bench_shared_store: %s\n", qPrintable(error));
+    platform::com::Result<Connection> setUp = Connection::open(server);
+    const platform::com::Status created =
+        setUp ? belvor::store::ServerStore(setUp.value()).create() : platform::com::Status(setUp.error());
+    if (!created) {
+        std::fprintf(stderr, "bench_shared_store: %s\n", qPrintable(created.error().description));
         return 1;
     }
 
@@ -106,9 +107,16 @@ int main(int argc, char** argv) {
     // Let the first pull settle before measuring.
     waitFor([&] { return a->window->field(3)->text() == b->window->field(3)->text(); });
 
-    Connection sender = Connection::open(server, &error);
-    Connection listener = Connection::open(server, &error);
-    listener.exec(QStringLiteral("LISTEN bench"));
+    platform::com::Result<Connection> sending = Connection::open(server);
+    platform::com::Result<Connection> listening = Connection::open(server);
+    if (!sending || !listening) {
+        std::fprintf(stderr, "bench_shared_store: %s\n",
+                     qPrintable((sending ? listening : sending).error().description));
+        return 1;
+    }
+    Connection sender = std::move(sending).value();
+    Connection listener = std::move(listening).value();
+    static_cast<void>(listener.exec(QStringLiteral("LISTEN bench")));
     platform::pgsql::NotificationWatcher watcher(listener);
     int notified = 0;
     QObject::connect(&watcher, &platform::pgsql::NotificationWatcher::notified, [&] { ++notified; });
@@ -133,7 +141,7 @@ int main(int argc, char** argv) {
 
         const int before = notified;
         t.restart();
-        sender.exec(QStringLiteral("SELECT pg_notify('bench', $1)"), {QString::number(i)});
+        static_cast<void>(sender.exec(QStringLiteral("SELECT pg_notify('bench', $1)"), {QString::number(i)}));
         waitFor([&] { return notified > before; });
         bare.append(double(t.nsecsElapsed()) / 1e6);
     }
@@ -149,19 +157,20 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<platform::pgsql::NotificationWatcher>> watchers;
     int read = 0;
     for (int i = 0; i < clients; ++i) {
-        auto c = std::make_unique<Connection>(Connection::open(server, &error));
-        if (!c->isOpen()) {
-            std::printf("clients_connected=%d\nclients_error=%s\n", i, qPrintable(error));
+        platform::com::Result<Connection> opened = Connection::open(server);
+        if (!opened) {
+            std::printf("clients_connected=%d\nclients_error=%s\n", i,
+                        qPrintable(opened.error().description));
             return 0;
         }
-        belvor::store::ServerStore(*c).listen();
+        auto c = std::make_unique<Connection>(std::move(opened).value());
+        static_cast<void>(belvor::store::ServerStore(*c).listen());
         auto w = std::make_unique<platform::pgsql::NotificationWatcher>(*c);
         Connection* conn = c.get();
         QObject::connect(w.get(), &platform::pgsql::NotificationWatcher::notified,
                          [conn, &read](const platform::pgsql::Notification& n) {
-                             QString why;
                              if (belvor::store::ServerStore(*conn).read(
-                                     belvor::store::ServerStore::bellOfPayload(n.payload), &why))
+                                     belvor::store::ServerStore::bellOfPayload(n.payload)))
                                  ++read;
                          });
         copies.push_back(std::move(c));

@@ -163,22 +163,21 @@ ImportOutcome importIfAccess(const QString& storePath, const StoreLayout& layout
         return converted;
     QFile::setPermissions(newStore.path(), QFileInfo(storePath).permissions());
 
-    const MoveResult backup = moveToBackup(storePath);
-    if (!backup.ok)
-        return failed(Problem::CannotRename, backup.error);
-    const MoveResult placed = moveWithoutReplacing(newStore.path(), storePath);
-    if (!placed.ok) {
+    const com::Result<QString> backup = moveToBackup(storePath);
+    if (!backup)
+        return failed(Problem::CannotRename, backup.error().description);
+    if (const com::Status placed = moveWithoutReplacing(newStore.path(), storePath); !placed) {
         // Put the Access file back where it was; the caller sees it as before.
-        ImportOutcome outcome = failed(Problem::CannotPlace, placed.error);
-        if (!moveWithoutReplacing(backup.path, storePath).ok)
-            outcome.backupPath = backup.path;
+        ImportOutcome outcome = failed(Problem::CannotPlace, placed.error().description);
+        if (!moveWithoutReplacing(*backup, storePath))
+            outcome.backupPath = *backup;
         return outcome;
     }
     newStore.keep();
     syncFolder(storePath);
     ImportOutcome outcome;
     outcome.kind = ImportOutcome::Imported;
-    outcome.backupPath = backup.path;
+    outcome.backupPath = *backup;
     return outcome;
 }
 

@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kMostBackups = 1000;
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+com::Error systemError(int error) {
+    return {error == EEXIST ? com::errc::FileAlreadyExists : com::errc::PathFileAccess,
+            QString::fromLocal8Bit(std::strerror(error))};
 }
 
 // rename(2) that never replaces: renameat2's RENAME_NOREPLACE where the file
@@ -33,11 +34,11 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to) {
 
 } // namespace
 
-MoveResult moveWithoutReplacing(const QString& from, const QString& to) {
+com::Status moveWithoutReplacing(const QString& from, const QString& to) {
     const int error = renameNoReplace(QFile::encodeName(from), QFile::encodeName(to));
     if (error != 0)
-        return {false, {}, systemError(error)};
-    return {true, to, {}};
+        return systemError(error);
+    return {};
 }
 
 QString backupName(const QString& storePath, int n) {
@@ -45,17 +46,17 @@ QString backupName(const QString& storePath, int n) {
     return n <= 1 ? first : first + QLatin1Char('-') + QString::number(n);
 }
 
-MoveResult moveToBackup(const QString& storePath) {
+com::Result<QString> moveToBackup(const QString& storePath) {
     const QByteArray from = QFile::encodeName(storePath);
     for (int n = 1; n <= kMostBackups; ++n) {
-        const QString to = backupName(storePath, n);
+        QString to = backupName(storePath, n);
         const int error = renameNoReplace(from, QFile::encodeName(to));
         if (error == 0)
-            return {true, to, {}};
+            return to;
         if (error != EEXIST)
-            return {false, {}, systemError(error)};
+            return systemError(error);
     }
-    return {false, {}, systemError(EEXIST)};
+    return systemError(EEXIST);
 }
 
 void syncFolder(const QString& fileInFolder) {

@@ -1,25 +1,23 @@
 #pragma once
 
+#include "platform/com/Result.h"
+
 #include <QString>
 
 namespace platform::access {
 
-struct MoveResult {
-    bool ok = false;
-    QString path;  // where the file went
-    QString error; // the system's words when it did not
-};
-
 // Renames `from` to `to` in the same folder, failing rather than replacing a
-// file that is already at `to`.
-MoveResult moveWithoutReplacing(const QString& from, const QString& to);
+// file that is already at `to`. A failure is com::errc::FileAlreadyExists or
+// PathFileAccess, with the system's words.
+com::Status moveWithoutReplacing(const QString& from, const QString& to);
 
 // The name of the n-th backup of the store (n from 1): "<store>.access-backup",
 // then "<store>.access-backup-2", "-3", ...
 QString backupName(const QString& storePath, int n);
 
-// Renames the store to the first of its backup names that is free.
-MoveResult moveToBackup(const QString& storePath);
+// Renames the store to the first of its backup names that is free; where it
+// went, or an error as moveWithoutReplacing's.
+com::Result<QString> moveToBackup(const QString& storePath);
 
 // Makes the renames in the folder of `fileInFolder` last through a power cut.
 void syncFolder(const QString& fileInFolder);

@@ -10,12 +10,20 @@ QString standardText(int number) {
         return QStringLiteral("Overflow");
     case errc::TypeMismatch:
         return QStringLiteral("Type mismatch");
+    case errc::CannotLoadLibrary:
+        return QStringLiteral("Error in loading DLL");
     case errc::FileNotFound:
         return QStringLiteral("File not found");
+    case errc::FileAlreadyExists:
+        return QStringLiteral("File already exists");
+    case errc::PermissionDenied:
+        return QStringLiteral("Permission denied");
     case errc::PathFileAccess:
         return QStringLiteral("Path/File access error");
     case errc::ObjectNotSet:
         return QStringLiteral("Object variable not set");
+    case errc::InvalidFileFormat:
+        return QStringLiteral("Invalid file format");
     case errc::InvalidPropertyValue:
         return QStringLiteral("Invalid property value");
     case errc::ObjectRequired:
@@ -28,6 +36,8 @@ QString standardText(int number) {
         return QStringLiteral("Argument not optional");
     case errc::WrongArgumentCount:
         return QStringLiteral("Wrong number of arguments or invalid property assignment");
+    case errc::LibraryFunctionNotFound:
+        return QStringLiteral("Specified DLL function not found");
     case errc::InvalidPicture:
         return QStringLiteral("Invalid picture");
     default:

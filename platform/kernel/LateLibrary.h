@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com/Result.h"
+
 #include <QLibrary>
 #include <QString>
 
@@ -18,7 +20,7 @@ namespace platform {
 //
 //   struct Sndfile { decltype(&sf_open) open; ... };
 //   LateLibrary<Sndfile> sndfile("sndfile", 1, [](LateBinder& b, Sndfile& f) { b.bind("sf_open", f.open); });
-//   if (const Sndfile* f = sndfile.get(&error)) f->open(...);
+//   if (const com::Result<const Sndfile*> f = sndfile.get()) (*f)->open(...);
 class LateBinder {
 public:
     explicit LateBinder(QLibrary& library) : library_(library) {}
@@ -45,22 +47,21 @@ public:
     LateLibrary(const char* name, int abi, Fill fill)
         : library_(QString::fromLatin1(name), abi), fill_(fill) {}
 
-    // The table, opening the library on the first call; null with the reason
-    // when it cannot be opened or lacks a function. Safe from any thread.
-    const Api* get(QString* error) {
+    // The table, opening the library on the first call (never null); or
+    // com::errc::CannotLoadLibrary when it cannot be opened and
+    // LibraryFunctionNotFound when it lacks a function, with the system's
+    // words. Safe from any thread.
+    com::Result<const Api*> get() {
         std::lock_guard lock(mutex_);
         if (ready_)
             return &api_;
-        if (!library_.load()) {
-            *error = library_.errorString();
-            return nullptr;
-        }
+        if (!library_.load())
+            return com::Error{com::errc::CannotLoadLibrary, library_.errorString()};
         LateBinder binder(library_);
         fill_(binder, api_);
-        if (!binder.missing().isEmpty()) {
-            *error = QStringLiteral("%1 has no %2").arg(library_.fileName(), binder.missing());
-            return nullptr;
-        }
+        if (!binder.missing().isEmpty())
+            return com::Error{com::errc::LibraryFunctionNotFound,
+                              QStringLiteral("%1 has no %2").arg(library_.fileName(), binder.missing())};
         ready_ = true;
         return &api_;
     }

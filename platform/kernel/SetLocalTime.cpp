@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -36,9 +39,10 @@ template <typename Done, typename Value> void later(Done done, Value value) {
 } // namespace
 
 void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc,
-                         std::function<void(Outcome)> done) {
+                         std::function<void(com::Status)> done) {
     if (!bus.isConnected()) {
-        later(std::move(done), Outcome::Unavailable);
+        later(std::move(done),
+              com::Status(com::Error{com::errc::CantCreateObject, QStringLiteral("no system bus")}));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -52,14 +56,16 @@ void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc,
                      [done = std::move(done)](QDBusPendingCallWatcher* answered) {
                          answered->deleteLater();
                          if (!answered->isError())
-                             done(Outcome::Set);
-                         else
-                             done(meansUnavailable(answered->error().name()) ? Outcome::Unavailable
-                                                                             : Outcome::Refused);
+                             return done({});
+                         const QDBusError error = answered->error();
+                         const QString words = QStringLiteral("%1: %2").arg(error.name(), error.message());
+                         done(com::Error{meansUnavailable(error.name()) ? com::errc::CantCreateObject
+                                                                        : com::errc::PermissionDenied,
+                                         words});
                      });
 }
 
-bool setThroughClock(std::int64_t usecUtc) {
+com::Status setThroughClock(std::int64_t usecUtc) {
     std::int64_t seconds = usecUtc / 1000000;
     std::int64_t micros = usecUtc % 1000000;
     if (micros < 0) {
@@ -69,7 +75,9 @@ bool setThroughClock(std::int64_t usecUtc) {
     timespec at{};
     at.tv_sec = static_cast<std::time_t>(seconds);
     at.tv_nsec = static_cast<long>(micros * 1000);
-    return clock_settime(CLOCK_REALTIME, &at) == 0;
+    if (clock_settime(CLOCK_REALTIME, &at) != 0)
+        return com::Error{com::errc::PermissionDenied, QString::fromLocal8Bit(std::strerror(errno))};
+    return {};
 }
 
 } // namespace timeSetting
@@ -80,22 +88,16 @@ void SetLocalTime(const SYSTEMTIME* time, std::function<void(int)> done) {
         timeSetting::later(std::move(done), 0);
         return;
     }
+    // The stand-in answers as the system call it stands for: non-zero or 0,
+    // nothing more.
     timeSetting::setThroughTimedated(QDBusConnection::systemBus(), *usec,
-                                     [usec = *usec, done = std::move(done)](timeSetting::Outcome outcome) {
-                                         qCDebug(log::clock) << "the time service answered" << int(outcome);
-                                         switch (outcome) {
-                                         case timeSetting::Outcome::Set:
-                                             done(1);
-                                             return;
-                                         case timeSetting::Outcome::Refused:
-                                             done(0);
-                                             return;
-                                         case timeSetting::Outcome::Unavailable:
-                                             break;
-                                         }
+                                     [usec = *usec, done = std::move(done)](const com::Status& asked) {
+                                         qCDebug(log::clock) << "the time service answered" << asked.ok();
+                                         if (asked.ok() || asked.number() != com::errc::CantCreateObject)
+                                             return done(asked.ok() ? 1 : 0);
                                          // No time service on this system: the kernel's clock is set
                                          // directly, which it allows only to a user with the right to do so.
-                                         done(timeSetting::setThroughClock(usec) ? 1 : 0);
+                                         done(timeSetting::setThroughClock(usec).ok() ? 1 : 0);
                                      });
 }
 

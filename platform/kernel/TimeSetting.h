@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/com/Result.h"
 #include "platform/kernel/SystemTime.h"
 
 #include <cstdint>
@@ -19,18 +20,17 @@ namespace platform::timeSetting {
 // change, so 02:30 there becomes 03:30 of the new offset.
 std::optional<std::int64_t> utcMicroseconds(const SYSTEMTIME& time);
 
-enum class Outcome {
-    Set,         // the clock was set
-    Refused,     // the service answered no (no right, synchronisation on, ...)
-    Unavailable, // no bus, or the time service is not there
-};
-
 // Asks the system's time service on `bus` to set the clock, allowing it to ask
-// the user for an administrator's password. Returns at once; `done` receives
-// the outcome from the event loop when the service has answered.
-void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc, std::function<void(Outcome)> done);
+// the user for an administrator's password. Returns at once; `done` receives,
+// from the event loop when the service has answered, success (the clock was
+// set), com::errc::PermissionDenied (the service said no: no right,
+// synchronisation on, ...) or CantCreateObject (no bus, or no time service),
+// with the service's words.
+void setThroughTimedated(const QDBusConnection& bus, std::int64_t usecUtc,
+                         std::function<void(com::Status)> done);
 
-// Sets the clock directly; true when the kernel took it.
-bool setThroughClock(std::int64_t usecUtc);
+// Sets the clock directly; PermissionDenied with the system's words when the
+// kernel did not take it.
+com::Status setThroughClock(std::int64_t usecUtc);
 
 } // namespace platform::timeSetting

@@ -131,7 +131,7 @@ void MultimediaControl::soundingEnded(const mci::SoundingEnd& end) {
         position_ = end.position;
         sounding_.reset();
         if (end.notify == mci::Notify::Failure)
-            fail(mci::errc::CannotPlay, end.error);
+            fail(mci::errc::CannotPlay, end.status.error().description);
     }
     emit done(static_cast<int>(end.notify));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/Result.h"
+#include "platform/mci/ErrorNumbers.h"
 #include "platform/mci/Player.h"
 #include "platform/mci/Sounding.h"
 
@@ -10,14 +11,6 @@
 namespace platform {
 
 namespace mci {
-// The player's error numbers, as its host reads them from status().
-namespace errc {
-inline constexpr int FileNotFound = 1;
-inline constexpr int UnknownDevice = 2;
-inline constexpr int NotOpen = 3;
-inline constexpr int UnsupportedCommand = 4;
-inline constexpr int CannotPlay = 5;
-} // namespace errc
 struct Link;
 } // namespace mci
 

@@ -26,7 +26,7 @@ struct Pulse {
 };
 
 // Never destroyed: a detached worker may still play while the process exits.
-const Pulse* pulse(QString* error) {
+com::Result<const Pulse*> pulse() {
     static auto* library = new LateLibrary<Pulse>("pulse-simple", 0, [](LateBinder& b, Pulse& f) {
         b.bind("pa_simple_new", f.simpleNew);
         b.bind("pa_simple_write", f.simpleWrite);
@@ -38,7 +38,7 @@ const Pulse* pulse(QString* error) {
         b.bind("pa_channel_map_init_extend", f.channelMapInitExtend);
         b.bind("pa_usec_to_bytes", f.usecToBytes);
     });
-    return library->get(error);
+    return library->get();
 }
 
 // The simple API over a connection of its own: a blocking stream is all a
@@ -56,23 +56,21 @@ public:
             pa_->simpleFree(stream_);
     }
 
-    bool open(int rate, int channels, const QString& streamName, QString* error) override {
-        QString missing;
-        pa_ = pulse(&missing);
-        if (!pa_) {
-            *error = QStringLiteral("no sound server: %1").arg(missing);
-            return false;
-        }
+    com::Status open(int rate, int channels, const QString& streamName) override {
+        const com::Result<const Pulse*> library = pulse();
+        if (!library)
+            return com::Error{errc::NoSoundServer,
+                              QStringLiteral("no sound server: %1").arg(library.error().description)};
+        pa_ = *library;
         pa_sample_spec sampleFormat{};
         sampleFormat.format = PA_SAMPLE_FLOAT32NE;
         sampleFormat.rate = static_cast<uint32_t>(rate);
         sampleFormat.channels = static_cast<uint8_t>(channels);
         if (rate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX) ||
-            !pa_->sampleSpecValid(&sampleFormat)) {
-            *error =
-                QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
-            return false;
-        }
+            !pa_->sampleSpecValid(&sampleFormat))
+            return com::Error{
+                errc::UnsupportedFormat,
+                QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate)};
         pa_channel_map map;
         pa_->channelMapInitExtend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
         // A short target buffer keeps "stop" and "prev" prompt; playback
@@ -88,23 +86,22 @@ public:
         int code = 0;
         stream_ = pa_->simpleNew(nullptr, client_.constData(), PA_STREAM_PLAYBACK, nullptr, name.constData(),
                                  &sampleFormat, &map, &attr, &code);
-        if (!stream_) {
-            *error = QStringLiteral("no sound server: %1").arg(QString::fromUtf8(pa_->strerror(code)));
-            return false;
-        }
+        if (!stream_)
+            return com::Error{
+                errc::NoSoundServer,
+                QStringLiteral("no sound server: %1").arg(QString::fromUtf8(pa_->strerror(code)))};
         channels_ = channels;
-        return true;
+        return {};
     }
 
-    bool write(const float* frames, qint64 frameCount, QString* error) override {
+    com::Status write(const float* frames, qint64 frameCount) override {
         int code = 0;
         const size_t bytes = static_cast<size_t>(frameCount) * static_cast<size_t>(channels_) * sizeof(float);
-        if (pa_->simpleWrite(stream_, frames, bytes, &code) < 0) {
-            *error =
-                QStringLiteral("the sound server stopped: %1").arg(QString::fromUtf8(pa_->strerror(code)));
-            return false;
-        }
-        return true;
+        if (pa_->simpleWrite(stream_, frames, bytes, &code) < 0)
+            return com::Error{
+                errc::SoundServerLost,
+                QStringLiteral("the sound server stopped: %1").arg(QString::fromUtf8(pa_->strerror(code)))};
+        return {};
     }
 
     void drain() override {

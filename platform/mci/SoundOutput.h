@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/com/Result.h"
+#include "platform/mci/ErrorNumbers.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,9 +15,12 @@ namespace platform::mci {
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Connects to the device; false with a reason when there is none.
-    virtual bool open(int rate, int channels, const QString& streamName, QString* error) = 0;
-    virtual bool write(const float* frames, qint64 frameCount, QString* error) = 0;
+    // Connects to the device: errc::NoSoundServer when there is none,
+    // UnsupportedFormat when it cannot play the rate or the channels.
+    virtual com::Status open(int rate, int channels, const QString& streamName) = 0;
+    // Blocks until the device takes the frames; SoundServerLost when it no
+    // longer does.
+    virtual com::Status write(const float* frames, qint64 frameCount) = 0;
     // Waits until what was written has been heard.
     virtual void drain() = 0;
     // Drops what was written but not yet heard.

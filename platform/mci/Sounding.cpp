@@ -45,7 +45,7 @@ struct Sndfile {
 };
 
 // Never destroyed: a detached worker may still read while the process exits.
-const Sndfile* sndfile(QString* error) {
+com::Result<const Sndfile*> sndfile() {
     static auto* library = new LateLibrary<Sndfile>("sndfile", 1, [](LateBinder& b, Sndfile& f) {
         b.bind("sf_open", f.open);
         b.bind("sf_close", f.close);
@@ -53,15 +53,20 @@ const Sndfile* sndfile(QString* error) {
         b.bind("sf_seek", f.seek);
         b.bind("sf_readf_float", f.readFloat);
     });
-    return library->get(error);
+    return library->get();
 }
 
 // The decoder's file, closed however the worker leaves.
 class SoundFile {
 public:
-    explicit SoundFile(const QByteArray& path) : sf_(sndfile(&error_)) {
-        if (sf_)
-            file_ = sf_->open(path.constData(), SFM_READ, &info_);
+    explicit SoundFile(const QByteArray& path) {
+        const com::Result<const Sndfile*> library = sndfile();
+        if (!library) {
+            error_ = library.error().description;
+            return;
+        }
+        sf_ = *library;
+        file_ = sf_->open(path.constData(), SFM_READ, &info_);
     }
     ~SoundFile() {
         if (file_)
@@ -78,7 +83,7 @@ public:
 
 private:
     QString error_;
-    const Sndfile* sf_;
+    const Sndfile* sf_ = nullptr;
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
 };
@@ -107,9 +112,9 @@ std::shared_ptr<Sounding> Sounding::start(const QString& path, qint64 fromFrame,
 void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, const Finished& finished) {
     SoundingEnd end;
     end.serial = serial_;
-    auto report = [&](Notify notify, const QString& error = {}) {
+    auto report = [&](Notify notify, com::Status status = {}) {
         end.notify = notify;
-        end.error = error;
+        end.status = std::move(status);
         end.position = position_;
         if (finished)
             finished(end);
@@ -117,19 +122,23 @@ void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, 
 
     SoundFile file(path);
     if (!file.isOpen())
-        return report(Notify::Failure, QStringLiteral("cannot read the sound file: ") + file.error());
+        return report(
+            Notify::Failure,
+            com::Error{errc::FileUnreadable, QStringLiteral("cannot read the sound file: ") + file.error()});
     const SF_INFO& info = file.info();
     if (position_ >= info.frames)
         return report(Notify::Successful);
     if (position_ > 0 && !file.seek(position_))
-        return report(Notify::Failure, QStringLiteral("cannot seek in the sound file"));
+        return report(Notify::Failure,
+                      com::Error{errc::FileUnreadable, QStringLiteral("cannot seek in the sound file")});
     if (cancelled_)
         return report(Notify::Aborted);
 
-    QString error;
+    if (!output)
+        return report(Notify::Failure, com::Error{errc::NoSoundServer, QStringLiteral("no sound output")});
     const QString streamName = QFileInfo(QFile::decodeName(path)).fileName();
-    if (!output || !output->open(info.samplerate, info.channels, streamName, &error))
-        return report(Notify::Failure, error);
+    if (com::Status opened = output->open(info.samplerate, info.channels, streamName); !opened)
+        return report(Notify::Failure, std::move(opened));
 
     // About 20 ms a write: small enough to notice a cancel promptly.
     const qint64 chunk = std::max<qint64>(256, info.samplerate / 50);
@@ -138,8 +147,8 @@ void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, 
         const qint64 got = file.read(buffer.data(), chunk);
         if (got <= 0)
             break;
-        if (!output->write(buffer.data(), got, &error))
-            return report(Notify::Failure, error);
+        if (com::Status written = output->write(buffer.data(), got); !written)
+            return report(Notify::Failure, std::move(written));
         position_ += got;
     }
     if (cancelled_) {

@@ -16,7 +16,8 @@ enum class Notify { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
 
 struct SoundingEnd {
     Notify notify = Notify::Successful;
-    QString error;
+    // An error, numbered from mci::errc, exactly when notify is Failure.
+    com::Status status;
     // The frame the file was read up to.
     qint64 position = 0;
     // Which sounding ended: serial numbers are never reused in a process.

@@ -37,7 +37,7 @@ struct Pq {
     decltype(&PQconninfoFree) conninfoFree;
 };
 
-const Pq* libpq(QString* error) {
+com::Result<const Pq*> libpq() {
     static auto* library = new LateLibrary<Pq>("pq", 5, [](LateBinder& b, Pq& f) {
         b.bind("PQconnectdbParams", f.connectdbParams);
         b.bind("PQsetNoticeProcessor", f.setNoticeProcessor);
@@ -62,11 +62,12 @@ const Pq* libpq(QString* error) {
         b.bind("PQconninfoParse", f.conninfoParse);
         b.bind("PQconninfoFree", f.conninfoFree);
     });
-    return library->get(error);
-}
-
-QString noLibpq(const QString& why) {
-    return QStringLiteral("the PostgreSQL client library cannot be used: %1").arg(why);
+    const com::Result<const Pq*> pq = library->get();
+    if (!pq)
+        return com::Error{
+            errc::NoClientLibrary,
+            QStringLiteral("the PostgreSQL client library cannot be used: %1").arg(pq.error().description)};
+    return pq;
 }
 } // namespace
 
@@ -93,6 +94,24 @@ QString fromLibpq(const char* text) {
 // the program's standard error is not theirs.
 void ignoreNotice(void*, const char*) {}
 
+// Why a statement failed: the server's words, or libpq's about the
+// connection, and the number the program tells apart.
+com::Error failure(const Pq* pq, PGconn* conn, const PGresult* result) {
+    QString words = result ? fromLibpq(pq->resultErrorMessage(result)) : QString();
+    if (words.isEmpty())
+        words = fromLibpq(pq->errorMessage(conn));
+    if (words.isEmpty())
+        words = QStringLiteral("the statement failed");
+    if (pq->status(conn) != CONNECTION_OK)
+        return {errc::ConnectionLost, words};
+    // The SQLSTATEs the program answers in a way of its own; any other is a
+    // plain refusal.
+    const char* state = result ? pq->resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && std::string_view(state) == "42501")
+        return {errc::NoRight, words};
+    return {errc::StatementFailed, words};
+}
+
 // libpq's words about a string that holds a password may quote part of it.
 bool mentionsPassword(const QString& server) {
     return server.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
@@ -105,8 +124,7 @@ Connection::~Connection() = default;
 Connection::Connection(Connection&& other) noexcept = default;
 Connection& Connection::operator=(Connection&& other) noexcept = default;
 
-Connection Connection::open(const QString& server, QString* error) {
-    Connection connection;
+com::Result<Connection> Connection::open(const QString& server) {
     const QByteArray given = server.toUtf8();
     // The server's own settings come last and so override these defaults: a
     // school that names a timeout keeps it. Keepalives find a vanished
@@ -115,30 +133,19 @@ Connection Connection::open(const QString& server, QString* error) {
         "fallback_application_name", "connect_timeout", "keepalives_idle", "keepalives_interval",
         "keepalives_count",          "client_encoding", "dbname",          nullptr};
     const char* const values[] = {"belvor", "5", "10", "5", "3", "UTF8", given.constData(), nullptr};
-    QString why;
-    const Pq* pq = libpq(&why);
-    if (!pq) {
-        if (error)
-            *error = noLibpq(why);
-        return connection;
-    }
+    const com::Result<const Pq*> library = libpq();
+    if (!library)
+        return library.error();
+    const Pq* pq = *library;
     PGconn* conn = pq->connectdbParams(keys, values, 1);
-    if (!conn) {
-        if (error)
-            *error = QStringLiteral("out of memory");
-        return connection;
-    }
+    if (!conn)
+        return com::Error{errc::CannotConnect, QStringLiteral("out of memory")};
+    Connection connection;
     connection.handle_ = std::make_unique<Handle>(pq);
     connection.handle_->conn = conn;
     pq->setNoticeProcessor(conn, ignoreNotice, nullptr);
-    if (pq->status(conn) != CONNECTION_OK) {
-        if (error)
-            *error = fromLibpq(pq->errorMessage(conn));
-        connection.close();
-        return connection;
-    }
-    if (error)
-        error->clear();
+    if (pq->status(conn) != CONNECTION_OK)
+        return com::Error{errc::CannotConnect, fromLibpq(pq->errorMessage(conn))};
     return connection;
 }
 
@@ -150,12 +157,9 @@ void Connection::close() {
     handle_.reset();
 }
 
-Outcome Connection::exec(const QString& sql, const QStringList& params) {
-    Outcome outcome;
-    if (!handle_ || !handle_->conn) {
-        outcome.error = QStringLiteral("not connected");
-        return outcome;
-    }
+com::Result<Rows> Connection::exec(const QString& sql, const QStringList& params) {
+    if (!handle_ || !handle_->conn)
+        return com::Error{errc::NotConnected, QStringLiteral("not connected")};
     std::vector<QByteArray> bytes;
     bytes.reserve(size_t(params.size()));
     std::vector<const char*> pointers;
@@ -166,27 +170,23 @@ Outcome Connection::exec(const QString& sql, const QStringList& params) {
     PGresult* result = handle_->pq->execParams(handle_->conn, sql.toUtf8().constData(), int(pointers.size()),
                                                nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = result ? handle_->pq->resultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        const int rows = handle_->pq->ntuples(result);
-        const int columns = handle_->pq->nfields(result);
-        for (int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (int c = 0; c < columns; ++c)
-                row.append(QString::fromUtf8(handle_->pq->getvalue(result, r, c),
-                                             handle_->pq->getlength(result, r, c)));
-            outcome.rows.append(row);
-        }
-    } else {
-        outcome.error = result ? fromLibpq(handle_->pq->resultErrorMessage(result)) : QString();
-        if (outcome.error.isEmpty())
-            outcome.error = lastError();
-        if (outcome.error.isEmpty())
-            outcome.error = QStringLiteral("the statement failed");
-        if (result)
-            outcome.sqlState = QString::fromLatin1(handle_->pq->resultErrorField(result, PG_DIAG_SQLSTATE));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        com::Error error = failure(handle_->pq, handle_->conn, result);
+        handle_->pq->clear(result);
+        return error;
+    }
+    Rows rows;
+    const int count = handle_->pq->ntuples(result);
+    const int columns = handle_->pq->nfields(result);
+    for (int r = 0; r < count; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row.append(
+                QString::fromUtf8(handle_->pq->getvalue(result, r, c), handle_->pq->getlength(result, r, c)));
+        rows.append(row);
     }
     handle_->pq->clear(result);
-    return outcome;
+    return rows;
 }
 
 QString Connection::identifier(const QString& name) const {
@@ -231,13 +231,13 @@ QString Connection::lastError() const {
     return handle_ && handle_->conn ? fromLibpq(handle_->pq->errorMessage(handle_->conn)) : QString();
 }
 
-QString checkServer(const QString& server) {
+com::Status checkServer(const QString& server) {
     if (server.trimmed().isEmpty())
-        return QStringLiteral("names no server");
-    QString missing;
-    const Pq* pq = libpq(&missing);
-    if (!pq)
-        return noLibpq(missing);
+        return com::Error{errc::BadServerSetting, QStringLiteral("names no server")};
+    const com::Result<const Pq*> library = libpq();
+    if (!library)
+        return library.error();
+    const Pq* pq = *library;
     char* error = nullptr;
     PQconninfoOption* options = pq->conninfoParse(server.toUtf8().constData(), &error);
     if (options) {
@@ -249,14 +249,15 @@ QString checkServer(const QString& server) {
         pq->freemem(error);
     if (mentionsPassword(server))
         why = QStringLiteral("libpq cannot read it");
-    return QStringLiteral("is not a libpq connection string or URI (%1)").arg(why);
+    return com::Error{errc::BadServerSetting,
+                      QStringLiteral("is not a libpq connection string or URI (%1)").arg(why)};
 }
 
 QString describeServer(const QString& server) {
-    QString missing;
-    const Pq* pq = libpq(&missing);
-    if (!pq)
+    const com::Result<const Pq*> library = libpq();
+    if (!library)
         return QStringLiteral("(no PostgreSQL client library to read the server setting)");
+    const Pq* pq = *library;
     PQconninfoOption* options = pq->conninfoParse(server.toUtf8().constData(), nullptr);
     if (!options)
         return QStringLiteral("(unreadable server setting)");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/com/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,18 +9,19 @@
 
 namespace platform::pgsql {
 
-// The outcome of one statement: its rows, or what the server or the
-// connection said. Nothing is thrown.
-struct Outcome {
-    // Empty when the statement ran.
-    QString error;
-    // The server's five-character SQLSTATE ("42501": no right), when it gave one.
-    QString sqlState;
-    // Each row's values as text; a NULL is an empty string.
-    QList<QStringList> rows;
+// How the client fails, each with libpq's or the server's words.
+namespace errc {
+inline constexpr int NoClientLibrary = 1001;  // libpq is not installed, or lacks a function
+inline constexpr int BadServerSetting = 1002; // libpq cannot read the server setting
+inline constexpr int CannotConnect = 1003;    // the server did not take the connection
+inline constexpr int NotConnected = 1004;     // a statement on a connection that is not open
+inline constexpr int ConnectionLost = 1005;   // the connection went during the statement
+inline constexpr int StatementFailed = 1006;  // the server refused the statement
+inline constexpr int NoRight = 1007;          // ... because the role lacks the right (SQLSTATE 42501)
+} // namespace errc
 
-    bool ok() const { return error.isEmpty(); }
-};
+// A statement's rows, each row's values as text; a NULL is an empty string.
+using Rows = QList<QStringList>;
 
 // A message the server passed on from NOTIFY.
 struct Notification {
@@ -41,14 +44,16 @@ public:
 
     // `server` as libpq's own tools take it: "key=value ..." (service=name
     // reaches pg_service.conf), or a postgresql:// URI. Passwords come from
-    // where libpq keeps them. On failure the connection is not open and
-    // `error` says why, without the password.
-    static Connection open(const QString& server, QString* error);
+    // where libpq keeps them. An open connection, or NoClientLibrary or
+    // CannotConnect with words that never repeat the password.
+    static com::Result<Connection> open(const QString& server);
 
     bool isOpen() const;
     void close();
 
-    Outcome exec(const QString& sql, const QStringList& params = {});
+    // The statement's rows, or what the server or the connection said
+    // (NotConnected, ConnectionLost, StatementFailed, NoRight).
+    com::Result<Rows> exec(const QString& sql, const QStringList& params = {});
     // `name` quoted as an identifier by the server's own rules.
     QString identifier(const QString& name) const;
 
@@ -67,9 +72,9 @@ private:
     std::unique_ptr<Handle> handle_;
 };
 
-// An empty string when libpq can read `server`; else why not, in words that
-// never repeat a password.
-QString checkServer(const QString& server);
+// Success when libpq can read `server`; else NoClientLibrary or
+// BadServerSetting, in words that never repeat a password.
+com::Status checkServer(const QString& server);
 // `server` for messages: its settings with any password left out.
 QString describeServer(const QString& server);
 

@@ -1,5 +1,7 @@
 #include "platform/session/SingleInstance.h"
 
+#include "platform/com/Result.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -28,15 +30,18 @@ QString osError(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-// The user's own folder that nobody else may enter, as XDG_RUNTIME_DIR is.
-QString privacyProblem(const QString& folder) {
+// Success when `folder` is the user's own and nobody else may enter it, as
+// XDG_RUNTIME_DIR is.
+com::Status checkPrivate(const QString& folder) {
     if (folder.isEmpty() || !folder.startsWith(QLatin1Char('/')))
-        return QStringLiteral("no runtime folder (XDG_RUNTIME_DIR) to meet other copies in");
+        return com::Error{com::errc::FileNotFound,
+                          QStringLiteral("no runtime folder (XDG_RUNTIME_DIR) to meet other copies in")};
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
-        return osError("runtime folder");
+        return com::Error{com::errc::PathFileAccess, osError("runtime folder")};
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-        return QStringLiteral("runtime folder %1 is not this user's private folder").arg(folder);
+        return com::Error{com::errc::PathFileAccess,
+                          QStringLiteral("runtime folder %1 is not this user's private folder").arg(folder)};
     return {};
 }
 
@@ -149,8 +154,8 @@ QString SingleInstance::socketPath() const {
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWithin) {
-    if (const QString problem = privacyProblem(folder_); !problem.isEmpty())
-        return {Outcome::Alone, problem};
+    if (const com::Status folder = checkPrivate(folder_); !folder)
+        return {Outcome::Alone, folder.error().description};
     const QByteArray lockPath =
         QFile::encodeName(folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock"));
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -52,6 +52,37 @@ private slots:
         QCOMPARE(day.first().fields.value(3), QStringLiteral("file missing"));
     }
 
+    // An entry that cannot be written is a value with the system's words,
+    // and the next entry tries again.
+    void anEntryThatCannotBeWrittenSaysWhy_data() {
+        QTest::addColumn<bool>("folderIsAFile"); // else the file is a folder
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no folder") << true << QStringLiteral("cannot make");
+        QTest::newRow("no file") << false << QStringLiteral("journal.log");
+    }
+    void anEntryThatCannotBeWrittenSaysWhy() {
+        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("state"));
+        if (folderIsAFile) {
+            QFile plain(folder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/journal.log")));
+        }
+        JournalFile file(folder);
+        const JournalEntry entry{QDateTime(QDate(2026, 12, 17), QTime(7, 0)),
+                                 Journal::kSettings,
+                                 {QStringLiteral("belvor.conf:1: a problem")},
+                                 true};
+        const platform::com::Status written = file.append(entry);
+        QVERIFY(!written.ok());
+        QCOMPARE(written.number(), platform::com::errc::PathFileAccess);
+        QVERIFY2(written.error().description.contains(said), qPrintable(written.error().description));
+        QVERIFY(!file.append(entry).ok());
+    }
+
     void reportMarksWhatFailed() {
         QDateTime at(QDate(2026, 12, 17), QTime(7, 15, 30));
         QList<JournalEntry> entries;

@@ -105,6 +105,24 @@ private slots:
             QCOMPARE(days.kind(holiday), SchoolDays::Kind::Holiday);
     }
 
+    // A weekend is taken whole or not at all; holidays item by item.
+    void weekendAndHolidaysAsValues() {
+        const auto weekend = SchoolDays::parseWeekend(QStringLiteral("Saturday, sunday"));
+        QVERIFY(weekend.ok());
+        QCOMPARE(*weekend, (QSet<int>{Qt::Saturday, Qt::Sunday}));
+        const auto bad = SchoolDays::parseWeekend(QStringLiteral("friday, funday"));
+        QVERIFY(!bad.ok());
+        QCOMPARE(bad.error().number, platform::com::errc::InvalidPropertyValue);
+        QVERIFY(bad.error().description.contains(QStringLiteral("funday")));
+
+        const SchoolDays::Holidays holidays =
+            SchoolDays::parseHolidays(QStringLiteral("2026-12-24, 2026-13-01, 2026-12-30..2027-01-02"));
+        QCOMPARE(holidays.ranges, (QList<SchoolDays::Range>{{d("2026-12-24"), d("2026-12-24")},
+                                                            {d("2026-12-30"), d("2027-01-02")}}));
+        QCOMPARE(holidays.problems.size(), 1);
+        QVERIFY(holidays.problems.first().contains(QStringLiteral("2026-13-01")));
+    }
+
     void unreadableFileIsAProblem() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("belvor.conf"));

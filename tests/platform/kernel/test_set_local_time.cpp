@@ -332,9 +332,10 @@ private slots:
     void noBusCountsAsNoTimeService() {
         const QDBusConnection nowhere = QDBusConnection::connectToBus(
             QStringLiteral("unix:path=%1/nowhere").arg(dir_.path()), QStringLiteral("nowhere"));
-        std::optional<timeSetting::Outcome> outcome;
-        timeSetting::setThroughTimedated(nowhere, 0, [&outcome](timeSetting::Outcome o) { outcome = o; });
-        QTRY_COMPARE(outcome, std::optional(timeSetting::Outcome::Unavailable));
+        std::optional<int> number;
+        timeSetting::setThroughTimedated(nowhere, 0,
+                                         [&number](const platform::com::Status& s) { number = s.number(); });
+        QTRY_COMPARE(number, std::optional(platform::com::errc::CantCreateObject));
         QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
     }
 

@@ -1,5 +1,6 @@
 #include "platform/mci/MultimediaControl.h"
 #include "platform/mci/SoundOutput.h"
+#include "platform/mci/Sounding.h"
 #include "tests/platform/mci/ToneFile.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using platform::MultimediaControl;
@@ -44,6 +46,9 @@ struct Heard {
     bool answering = true;
     // How long each write takes, as a device playing in real time would.
     int writeMs = 0;
+    // An error number from mci::errc for open() or write() to fail with; 0: they work.
+    int openFails = 0;
+    int writeFails = 0;
 
     Stream stream(size_t i) {
         std::lock_guard lock(mutex);
@@ -66,20 +71,24 @@ class CaptureOutput final : public SoundOutput {
 public:
     explicit CaptureOutput(std::shared_ptr<Heard> heard) : heard_(std::move(heard)) {}
 
-    bool open(int rate, int channels, const QString&, QString*) override {
+    platform::com::Status open(int rate, int channels, const QString&) override {
         std::unique_lock lock(heard_->mutex);
         heard_->opened.wait(lock, [this] { return heard_->answering; });
+        if (heard_->openFails)
+            return platform::com::Error{heard_->openFails, QStringLiteral("the output would not open")};
         index_ = heard_->streams.size();
         heard_->streams.push_back({rate, channels, {}, false, false});
-        return true;
+        return {};
     }
-    bool write(const float* frames, qint64 count, QString*) override {
+    platform::com::Status write(const float* frames, qint64 count) override {
         if (heard_->writeMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(heard_->writeMs));
         std::lock_guard lock(heard_->mutex);
+        if (heard_->writeFails)
+            return platform::com::Error{heard_->writeFails, QStringLiteral("the output stopped")};
         auto& s = heard_->streams[index_].samples;
         s.insert(s.end(), frames, frames + count * heard_->streams[index_].channels);
-        return true;
+        return {};
     }
     void drain() override {
         std::lock_guard lock(heard_->mutex);
@@ -242,6 +251,66 @@ private slots:
         QCOMPARE(done.first().first().toInt(), 8);
         QCOMPARE(player.status().number(), errc::CannotPlay);
         QCOMPARE(heard_->count(), size_t(0));
+    }
+
+    // Why a sounding failed comes up with its number and words, from the
+    // decoder or from the output, while connecting or while playing; the
+    // player tells its host CannotPlay with the same words.
+    void soundingsSayWhyTheyFailed_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: a tone that decodes
+        QTest::addColumn<int>("openFails");
+        QTest::addColumn<int>("writeFails");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not sound") << QByteArray("only words") << 0 << 0 << errc::FileUnreadable
+                                   << "cannot read the sound file";
+        QTest::newRow("no server") << QByteArray() << errc::NoSoundServer << 0 << errc::NoSoundServer
+                                   << "the output would not open";
+        QTest::newRow("server lost") << QByteArray() << 0 << errc::SoundServerLost << errc::SoundServerLost
+                                     << "the output stopped";
+    }
+    void soundingsSayWhyTheyFailed() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, openFails);
+        QFETCH(int, writeFails);
+        QFETCH(int, number);
+        QFETCH(QString, said);
+        const QString file = QStringLiteral("bell.wav");
+        if (content.isEmpty()) {
+            QVERIFY(belvor::test::writeTone(file, 8000, 1, QStringLiteral("s16"), 440.0, 0.1));
+        } else {
+            QFile bad(file);
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+        }
+        heard_->openFails = openFails;
+        heard_->writeFails = writeFails;
+
+        std::mutex mutex;
+        std::optional<platform::mci::SoundingEnd> ended;
+        platform::mci::Sounding::start(file, 0, std::make_unique<CaptureOutput>(heard_),
+                                       [&](const platform::mci::SoundingEnd& end) {
+                                           std::lock_guard lock(mutex);
+                                           ended = end;
+                                       });
+        QVERIFY(platform::mci::waitForNoSoundings(5000));
+        {
+            std::lock_guard lock(mutex);
+            QVERIFY(ended.has_value());
+            QCOMPARE(ended->notify, platform::mci::Notify::Failure);
+            QCOMPARE(ended->status.number(), number);
+            QVERIFY2(ended->status.error().description.contains(said),
+                     qPrintable(ended->status.error().description));
+        }
+
+        MultimediaControl player;
+        QSignalSpy done(&player, &MultimediaControl::done);
+        soundAsABell(player, file);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), 8);
+        QCOMPARE(player.status().number(), errc::CannotPlay);
+        QVERIFY2(player.status().error().description.contains(said),
+                 qPrintable(player.status().error().description));
     }
 
     // The second of two bells in one minute takes the player over: the first

@@ -9,6 +9,19 @@
 
 using platform::pgsql::Connection;
 using platform::pgsql::NotificationWatcher;
+namespace errc = platform::pgsql::errc;
+
+namespace {
+// The connection to the test's server; the test fails where it cannot be had.
+Connection connected(const QString& server) {
+    platform::com::Result<Connection> opened = Connection::open(server);
+    if (!opened) {
+        qWarning("cannot connect: %s", qPrintable(opened.error().description));
+        return {};
+    }
+    return std::move(opened).value();
+}
+} // namespace
 
 class PgConnectionTest : public QObject {
     Q_OBJECT
@@ -16,6 +29,8 @@ private slots:
     void initTestCase() {
         cluster_ = std::make_unique<belvor::test::PgCluster>();
         QVERIFY2(cluster_->error().isEmpty(), qPrintable(cluster_->error()));
+        // A role that may read but not create in the superuser's schema.
+        QVERIFY2(cluster_->sql(QStringLiteral("CREATE ROLE reader LOGIN")), qPrintable(cluster_->error()));
     }
 
     void cleanupTestCase() { cluster_.reset(); }
@@ -23,18 +38,16 @@ private slots:
     // Values go as parameters, never into the statement: a value that
     // looks like SQL comes back as it went.
     void valuesTravelAsParameters() {
-        QString error;
-        Connection c = Connection::open(cluster_->server(), &error);
-        QVERIFY2(c.isOpen(), qPrintable(error));
+        Connection c = connected(cluster_->server());
+        QVERIFY(c.isOpen());
         const QString tricky = QStringLiteral("'); DROP TABLE x; -- ١٢:٣٠");
         const auto o = c.exec(QStringLiteral("SELECT $1::text, $2::int + 1"), {tricky, QStringLiteral("41")});
-        QVERIFY2(o.ok(), qPrintable(o.error));
-        QCOMPARE(o.rows, (QList<QStringList>{{tricky, QStringLiteral("42")}}));
+        QVERIFY2(o.ok(), qPrintable(o.ok() ? QString() : o.error().description));
+        QCOMPARE(*o, (QList<QStringList>{{tricky, QStringLiteral("42")}}));
     }
 
     void namesAreQuotedAsIdentifiers() {
-        QString error;
-        Connection c = Connection::open(cluster_->server(), &error);
+        Connection c = connected(cluster_->server());
         QCOMPARE(c.identifier(QStringLiteral("16")), QStringLiteral("\"16\""));
         QCOMPARE(c.identifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
         QVERIFY(c.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2 text)")
@@ -42,15 +55,38 @@ private slots:
                     .ok());
     }
 
-    // A failed statement is a value with the server's words and SQLSTATE.
+    // A failed statement is a value with the server's words and the number
+    // the program tells apart; the connection goes on.
+    void errorsAreValues_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << QStringLiteral("postgres") << QStringLiteral("SELEKT 1")
+                                 << errc::StatementFailed << QStringLiteral("SELEKT");
+        QTest::newRow("no right") << QStringLiteral("reader") << QStringLiteral("CREATE TABLE t (x text)")
+                                  << errc::NoRight << QStringLiteral("permission denied");
+    }
     void errorsAreValues() {
-        QString error;
-        Connection c = Connection::open(cluster_->server(), &error);
-        const auto o = c.exec(QStringLiteral("SELEKT 1"));
+        QFETCH(QString, role);
+        QFETCH(QString, sql);
+        QFETCH(int, number);
+        QFETCH(QString, said);
+        Connection c = connected(cluster_->server(role));
+        QVERIFY(c.isOpen());
+        const auto o = c.exec(sql);
         QVERIFY(!o.ok());
-        QCOMPARE(o.sqlState, QStringLiteral("42601"));
-        QVERIFY(o.error.contains(QStringLiteral("SELEKT")));
-        QVERIFY(c.exec(QStringLiteral("SELECT 1")).ok()); // the connection goes on
+        QCOMPARE(o.error().number, number);
+        QVERIFY2(o.error().description.contains(said), qPrintable(o.error().description));
+        QVERIFY(c.exec(QStringLiteral("SELECT 1")).ok());
+    }
+
+    // A statement on a connection that was never opened fails as a value.
+    void aClosedConnectionSaysSo() {
+        Connection c;
+        const auto o = c.exec(QStringLiteral("SELECT 1"));
+        QVERIFY(!o.ok());
+        QCOMPARE(o.error().number, errc::NotConnected);
     }
 
     // No message ever repeats a password, whether libpq could read the
@@ -65,12 +101,13 @@ private slots:
 
     void passwordsAreNeverRepeated() {
         QFETCH(QString, server);
-        QString error;
-        Connection c = Connection::open(server, &error);
-        QVERIFY(!c.isOpen());
-        QVERIFY(!error.isEmpty());
-        for (const QString& said :
-             {error, platform::pgsql::describeServer(server), platform::pgsql::checkServer(server)})
+        const auto opened = Connection::open(server);
+        QVERIFY(!opened.ok());
+        QCOMPARE(opened.error().number, errc::CannotConnect);
+        QVERIFY(!opened.error().description.isEmpty());
+        const platform::com::Status checked = platform::pgsql::checkServer(server);
+        for (const QString& said : {opened.error().description, platform::pgsql::describeServer(server),
+                                    checked.ok() ? QString() : checked.error().description})
             QVERIFY2(!said.contains(QStringLiteral("sekret99")), qPrintable(said));
     }
 
@@ -89,15 +126,19 @@ private slots:
     void settingsLibpqCannotReadAreTold() {
         QFETCH(QString, server);
         QFETCH(bool, readable);
-        QCOMPARE(platform::pgsql::checkServer(server).isEmpty(), readable);
+        const platform::com::Status checked = platform::pgsql::checkServer(server);
+        QCOMPARE(checked.ok(), readable);
+        if (!readable) {
+            QCOMPARE(checked.number(), errc::BadServerSetting);
+            QVERIFY(!checked.error().description.isEmpty());
+        }
     }
 
     // A notification from one connection reaches the watcher of another
     // through the event loop, with the sender's server process.
     void notificationsArriveThroughTheEventLoop() {
-        QString error;
-        Connection listener = Connection::open(cluster_->server(), &error);
-        Connection sender = Connection::open(cluster_->server(), &error);
+        Connection listener = connected(cluster_->server());
+        Connection sender = connected(cluster_->server());
         QVERIFY(listener.exec(QStringLiteral("LISTEN belvor_test")).ok());
         NotificationWatcher watcher(listener);
         QSignalSpy spy(&watcher, &NotificationWatcher::notified);
@@ -115,14 +156,15 @@ private slots:
 
     // The server going away is told once, and the connection is closed.
     void aLostServerIsTold() {
-        QString error;
-        Connection c = Connection::open(cluster_->server(), &error);
+        Connection c = connected(cluster_->server());
         NotificationWatcher watcher(c);
         QSignalSpy lost(&watcher, &NotificationWatcher::lost);
         QVERIFY(cluster_->stop());
         QVERIFY(lost.wait(5000));
         QVERIFY(!c.isOpen());
-        QVERIFY(!c.exec(QStringLiteral("SELECT 1")).ok());
+        const auto o = c.exec(QStringLiteral("SELECT 1"));
+        QVERIFY(!o.ok());
+        QCOMPARE(o.error().number, errc::ConnectionLost);
         QVERIFY2(cluster_->start(), qPrintable(cluster_->error()));
         QCOMPARE(lost.size(), 1);
     }
