@@ -7,7 +7,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for check in format shell includes; do
+for check in format shell includes seams; do
   echo "-- $check"
   "$here/check/$check.sh" || status=1
 done

@@ -10,7 +10,6 @@
 #include "platform/toolkit/Program.h"
 #include "platform/toolkit/TextBox.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <cstdio>
 
@@ -130,13 +129,8 @@ void startProgramJournal(const QStringList& arguments) {
     journal.addSink(notifyTrouble);
     theJournal() = &journal;
     journal.started(arguments);
-    // The exits that end at once skip everything after them: record first.
-    platform::program::setEndHook([] {
-        theJournal()->ended();
-        platform::program::setEndHook({});
-        platform::program::end();
-    });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { theJournal()->ended(); });
+    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending,
+                     [] { theJournal()->ended(); });
 }
 
 void recordInJournal(ScheduleWindow* window) {
