@@ -7,7 +7,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for check in format shell includes bells errors; do
+for check in format shell includes bells errors seams; do
   echo "-- $check"
   "$here/check/$check.sh" || status=1
 done

@@ -66,8 +66,9 @@ public:
     void setStoreRemark(const QString& brief, const QString& detail);
 
     // The player the checks sound on: the window's own, unless a test put
-    // another in (nullptr puts the own one back).
+    // another in.
     platform::mci::Player& player() const;
+    // Seam: the player the checks sound on; nullptr puts the window's own back.
     void setPlayer(platform::mci::Player* player);
 
 signals:

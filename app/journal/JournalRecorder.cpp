@@ -9,7 +9,6 @@
 #include "platform/session/SystemLog.h"
 #include "platform/toolkit/Program.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 namespace belvor {
@@ -78,13 +77,8 @@ void startProgramJournal(const QStringList& arguments) {
     journal.addSink(notifyTrouble);
     theJournal() = &journal;
     journal.started(arguments);
-    // The exits that end at once skip everything after them: record first.
-    platform::program::setEndHook([] {
-        theJournal()->ended();
-        platform::program::setEndHook({});
-        platform::program::end();
-    });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { theJournal()->ended(); });
+    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending,
+                     [] { theJournal()->ended(); });
 }
 
 void recordInJournal(BellCore* core) {

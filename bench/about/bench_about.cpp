@@ -47,16 +47,15 @@ double percentile(std::vector<double> values, double p) {
 Result measure(platform::TickSource* source, int seconds) {
     std::vector<double> intervals;
     Clock::time_point last{};
-    platform::gdi::drawTextSeam::setSpy(
-        [&](const platform::gdi::drawTextSeam::Call& call) -> std::optional<int> {
-            if (!(call.format & platform::gdi::DT_CALCRECT)) {
-                const Clock::time_point now = Clock::now();
-                if (last != Clock::time_point{})
-                    intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-                last = now;
-            }
-            return std::nullopt;
-        });
+    platform::gdi::setDrawTextSpy([&](const platform::gdi::DrawTextCall& call) -> std::optional<int> {
+        if (!(call.format & platform::gdi::DT_CALCRECT)) {
+            const Clock::time_point now = Clock::now();
+            if (last != Clock::time_point{})
+                intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+        return std::nullopt;
+    });
     platform::setTickSource(source);
 
     QTimer::singleShot(seconds * 1000, [] { platform::forms::unload(belvor::formNames::about); });
@@ -69,7 +68,7 @@ Result measure(platform::TickSource* source, int seconds) {
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
 
     platform::setTickSource(nullptr);
-    platform::gdi::drawTextSeam::setSpy({});
+    platform::gdi::setDrawTextSpy({});
     return {100.0 * cpu / wall, percentile(intervals, 0.5), percentile(intervals, 0.95),
             intervals.size() + 1};
 }

@@ -169,7 +169,7 @@ int onset(int runs) {
     WorkFolder work;
     ScheduleWindow* window = openSchedule();
     belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 0, 30)));
-    belvor::test::ScopedSeam<const platform::Clock> useClock(platform::setClock, &clock);
+    belvor::test::ScopedSeam useClock(platform::setClock, &clock);
     window->field(1)->setText(QStringLiteral("07:00"));
     Listener listener;
     if (!listener.started()) {

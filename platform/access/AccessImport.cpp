@@ -25,21 +25,20 @@ bool beginsWith(const QString& path, const QByteArray& signature) {
     return file.open(QIODevice::ReadOnly) && file.read(signature.size()) == signature;
 }
 
-struct Converter {
-    QString program; // empty: the helper beside the program
-    int timeoutMs = kConvertTimeoutMs;
-};
-Converter& converter() {
-    static Converter current;
-    return current;
+const Converter*& replacedConverter() {
+    static const Converter* replacement = nullptr;
+    return replacement;
 }
 
-QString converterPath() {
-    if (!converter().program.isEmpty())
-        return converter().program;
+// The helper beside the program, or what stands in for it; an empty program
+// when there is none.
+Converter converterInUse() {
+    if (const Converter* replacement = replacedConverter())
+        return *replacement;
     const QFileInfo beside(
         QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kConverterName)));
-    return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
+    return {beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString(),
+            kConvertTimeoutMs};
 }
 
 QString utf8(const std::string& text) {
@@ -106,14 +105,14 @@ private:
 // outcome of kind NotAccess when the store was written.
 ImportOutcome runConverter(const QString& accessPath, const QString& newStorePath,
                            const StoreLayout& layout) {
-    const QString program = converterPath();
-    if (program.isEmpty())
+    const Converter converter = converterInUse();
+    if (converter.program.isEmpty())
         return failed(Problem::NoConverter);
     QStringList arguments{accessPath, newStorePath};
     for (const TableShape& table : layout)
         arguments.append(utf8(convert::layoutArgument(table)));
     QProcess process;
-    process.setProgram(program);
+    process.setProgram(converter.program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     // libmdb talks about damaged files on standard error; nobody reads it.
@@ -121,7 +120,7 @@ ImportOutcome runConverter(const QString& accessPath, const QString& newStorePat
     process.start();
     if (!process.waitForStarted())
         return failed(Problem::CannotStart);
-    if (!process.waitForFinished(converter().timeoutMs)) {
+    if (!process.waitForFinished(converter.timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return failed(Problem::Unreadable);
@@ -143,12 +142,8 @@ ImportOutcome runConverter(const QString& accessPath, const QString& newStorePat
 
 } // namespace
 
-void converterSeam::use(const QString& program, int timeoutMs) {
-    converter() = {program, timeoutMs};
-}
-
-void converterSeam::reset() {
-    converter() = {};
+void setConverter(const Converter* replacement) {
+    replacedConverter() = replacement;
 }
 
 ImportOutcome importIfAccess(const QString& storePath, const StoreLayout& layout) {

@@ -56,12 +56,15 @@ ImportOutcome importIfAccess(const QString& storePath, const StoreLayout& layout
 
 inline constexpr int kConvertTimeoutMs = 15000;
 
-// Seam for tests: run `program` in place of the helper, with its own time
-// limit, until reset().
-namespace converterSeam {
-void use(const QString& program, int timeoutMs);
-void reset();
-} // namespace converterSeam
+// The program that reads an Access file, and how long it may take.
+struct Converter {
+    QString program;
+    int timeoutMs = kConvertTimeoutMs;
+};
+
+// Seam: importIfAccess runs `replacement` in place of the helper beside the
+// program; nullptr puts the helper back. The caller keeps ownership.
+void setConverter(const Converter* replacement);
 
 // The file name of the helper, looked for beside the program.
 inline constexpr char kConverterName[] = "belvor-access-convert";

@@ -11,17 +11,16 @@
 #include <vector>
 
 namespace platform::gdi {
-namespace drawTextSeam {
 namespace {
-Spy& spy() {
-    static Spy s;
+DrawTextSpy& spy() {
+    static DrawTextSpy s;
     return s;
 }
 } // namespace
-void setSpy(Spy s) {
-    spy() = std::move(s);
+
+void setDrawTextSpy(DrawTextSpy replacement) {
+    spy() = std::move(replacement);
 }
-} // namespace drawTextSeam
 
 namespace {
 // The text laid out in lines one line height apart: one layout per CR LF
@@ -69,10 +68,10 @@ Laid layOut(const QString& text, const DeviceContext& dc, const Rect& rect, quin
 } // namespace
 
 int DrawTextA(HDC hdc, const char* text, int length, Rect* rect, quint32 format) {
-    if (const auto& spy = drawTextSeam::spy()) {
-        drawTextSeam::Call call{hdc, text ? QByteArray(text, length < 0 ? -1 : length) : QByteArray(),
+    if (const DrawTextSpy& see = spy()) {
+        const DrawTextCall call{hdc, text ? QByteArray(text, length < 0 ? -1 : length) : QByteArray(),
                                 rect ? *rect : Rect{}, format};
-        if (const std::optional<int> result = spy(call))
+        if (const std::optional<int> result = see(call))
             return *result;
     }
     const DeviceContext* dc = deviceContext(hdc);

@@ -34,18 +34,18 @@ inline constexpr quint32 DT_CALCRECT = 0x400;
 // Returns 0 on failure: an unknown device context, no text, no rectangle.
 int DrawTextA(HDC hdc, const char* text, int length, Rect* rect, quint32 format);
 
-// Seam for tests: every call is shown to the spy first; when the spy returns a
-// value, the call returns that value at once and neither draws nor measures.
-namespace drawTextSeam {
-struct Call {
+// A call to DrawTextA: the text as bytes, the rectangle as passed.
+struct DrawTextCall {
     HDC hdc = 0;
     QByteArray text;
     Rect rect;
     quint32 format = 0;
 };
-using Spy = std::function<std::optional<int>(const Call&)>;
-// An empty spy puts the plain behaviour back.
-void setSpy(Spy spy);
-} // namespace drawTextSeam
+using DrawTextSpy = std::function<std::optional<int>(const DrawTextCall&)>;
+
+// Seam: every later call to DrawTextA is shown to `replacement` first; when it
+// returns a value, the call returns that value at once and neither draws nor
+// measures. Empty puts the plain behaviour back.
+void setDrawTextSpy(DrawTextSpy replacement);
 
 } // namespace platform::gdi

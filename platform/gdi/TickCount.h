@@ -26,8 +26,8 @@ public:
 // The system's counter and real waiting.
 TickSource& systemTickSource();
 
-// Puts `replacement` in place of the system's source; nullptr restores it. The
-// caller keeps ownership.
+// Seam: puts `replacement` in place of the system's source; nullptr puts the
+// system's own back. The caller keeps ownership.
 void setTickSource(TickSource* replacement);
 
 } // namespace platform

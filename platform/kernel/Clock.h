@@ -15,8 +15,8 @@ public:
 // The clock in use: the system's local clock unless a test set another.
 const Clock& clock();
 
-// Puts `replacement` in place of the system clock; nullptr restores it. The
-// caller keeps ownership.
+// Seam: puts `replacement` in place of the system clock; nullptr puts the
+// system's own back. The caller keeps ownership.
 void setClock(const Clock* replacement);
 
 } // namespace platform

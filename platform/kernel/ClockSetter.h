@@ -35,8 +35,8 @@ private:
 // The setter in use: SetLocalTime unless a test set another.
 ClockSetter& clockSetter();
 
-// Puts `replacement` in place of the system's setter; nullptr restores it. The
-// caller keeps ownership.
+// Seam: puts `replacement` in place of the system's setter; nullptr puts the
+// system's own back. The caller keeps ownership.
 void setClockSetter(ClockSetter* replacement);
 
 } // namespace platform

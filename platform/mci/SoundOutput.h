@@ -34,9 +34,9 @@ using OutputFactory = std::function<std::unique_ptr<SoundOutput>()>;
 // the program still gets the next bell.
 std::unique_ptr<SoundOutput> makeServerOutput();
 
-// Seam for tests: every later sounding gets its output from `factory`; an
-// empty factory restores the sound server.
-void setOutputFactory(OutputFactory factory);
+// Seam: every later sounding gets its output from `replacement`; empty puts
+// the sound server back.
+void setOutputFactory(OutputFactory replacement);
 std::unique_ptr<SoundOutput> makeOutput();
 
 } // namespace platform::mci

@@ -195,8 +195,8 @@ void clearAnswer() {
     table().answer.reset();
 }
 
-void setChooser(Chooser chooser) {
-    table().chooser = std::move(chooser);
+void setChooser(Chooser replacement) {
+    table().chooser = std::move(replacement);
 }
 
 } // namespace platform::menus

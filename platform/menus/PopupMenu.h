@@ -69,9 +69,10 @@ void clearAnswer();
 // The menu that a handle names, or nullptr: for tests and diagnostics.
 QMenu* menuOf(qint32 hMenu);
 
-// Seam for tests: while set, TrackPopupMenu asks `chooser` which item the
-// user chose (nullptr: dismissed) instead of opening the menu.
+// Which item the user chose from `menu` opened at `at`; nullptr: dismissed.
 using Chooser = std::function<QAction*(QMenu* menu, const QPoint& at)>;
-void setChooser(Chooser chooser);
+// Seam: while set, TrackPopupMenu asks `replacement` instead of opening the
+// menu. Empty opens menus again.
+void setChooser(Chooser replacement);
 
 } // namespace platform::menus

@@ -37,15 +37,9 @@ std::map<Key, Entry>& table() {
     return *t;
 }
 
-// Off unless a test switches it on: a blinking icon makes a call every tick
-// for as long as the program runs.
-struct Record {
-    bool on = false;
-    QList<notifySeam::Call> calls;
-};
-Record& record() {
-    static Record r;
-    return r;
+NotifySpy& spy() {
+    static NotifySpy s;
+    return s;
 }
 
 QIcon iconOf(quint32 handle) {
@@ -153,13 +147,13 @@ QEvent::Type CallbackMessageEvent::eventType() {
 
 qint32 Shell_NotifyIconA(quint32 message, const NOTIFYICONDATA* data) {
     const qint32 result = call(message, data);
-    if (record().on) {
-        notifySeam::Call c;
+    if (const NotifySpy& see = spy()) {
+        NotifyCall c;
         c.message = message;
         if (data)
             c.data = *data;
         c.result = result;
-        record().calls.append(c);
+        see(c);
     }
     return result;
 }
@@ -205,13 +199,8 @@ std::optional<IconInfo> icon(quint32 hWnd, quint32 uID) {
     return infoOf(it->second);
 }
 
-QList<notifySeam::Call> notifySeam::calls() {
-    return record().calls;
-}
-
-void notifySeam::reset() {
-    record().calls.clear();
-    record().on = true;
+void setNotifySpy(NotifySpy replacement) {
+    spy() = std::move(replacement);
 }
 
 } // namespace platform::shell

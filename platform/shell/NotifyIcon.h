@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The notification area. Icons are keyed by (window, uID). Mouse actions on
@@ -64,17 +65,17 @@ struct IconInfo {
 QList<IconInfo> icons();
 std::optional<IconInfo> icon(quint32 hWnd, quint32 uID);
 
-// Seam for tests: every call to Shell_NotifyIconA with its message, the record
-// as passed and its result, from the first reset() on. Nothing is kept before:
-// the program itself never calls reset().
-namespace notifySeam {
-struct Call {
+// A call to Shell_NotifyIconA: its message, the record as passed and its result.
+struct NotifyCall {
     quint32 message = 0;
     NOTIFYICONDATA data{};
     qint32 result = 0;
 };
-QList<Call> calls();
-void reset(); // empties the record and keeps it from now on
-} // namespace notifySeam
+using NotifySpy = std::function<void(const NotifyCall&)>;
+
+// Seam: every later call to Shell_NotifyIconA is shown to `replacement` once
+// made. Empty stops it. The platform keeps no record of its own: a blinking
+// icon makes a call every tick for as long as the program runs.
+void setNotifySpy(NotifySpy replacement);
 
 } // namespace platform::shell

@@ -6,32 +6,16 @@
 #include <QPushButton>
 
 namespace platform {
-namespace messageBoxSeam {
 namespace {
-struct State {
-    QList<int> answers;
-    QList<Shown> shown;
-    bool answerUnscripted = false;
-};
-State& state() {
-    static State s;
-    return s;
+MessageBoxAnswerer& answerer() {
+    static MessageBoxAnswerer replacement;
+    return replacement;
 }
 } // namespace
 
-void scriptAnswers(const QList<int>& answers) {
-    state().answers = answers;
+void setMessageBoxAnswerer(MessageBoxAnswerer replacement) {
+    answerer() = std::move(replacement);
 }
-QList<Shown> shown() {
-    return state().shown;
-}
-void answerUnscriptedWithDefault(bool on) {
-    state().answerUnscripted = on;
-}
-void reset() {
-    state() = {};
-}
-} // namespace messageBoxSeam
 
 namespace {
 struct Button {
@@ -101,11 +85,8 @@ int messageBox(const QString& text, int style, const std::optional<QString>& tit
     const QList<Button> buttons = buttonsFor(style);
     const int defaultIndex = qBound(0, (style >> 8) & 0x3, int(buttons.size()) - 1);
 
-    auto& seam = messageBoxSeam::state();
-    if (!seam.answers.isEmpty() || seam.answerUnscripted) {
-        seam.shown.append({text, style, title});
-        return seam.answers.isEmpty() ? buttons.at(defaultIndex).answer : seam.answers.takeFirst();
-    }
+    if (const MessageBoxAnswerer& answer = answerer())
+        return answer({text, style, title, buttons.at(defaultIndex).answer});
 
     QMessageBox box;
     box.setLayoutDirection(Qt::RightToLeft);

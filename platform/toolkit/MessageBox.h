@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -28,20 +28,18 @@ inline constexpr int No = 7;
 // name stands in the title bar; an empty title shows no text.
 int messageBox(const QString& text, int style, const std::optional<QString>& title = std::nullopt);
 
-// Seam for tests: scripted answers are taken in order instead of showing a box,
-// and every box asked for is recorded.
-namespace messageBoxSeam {
-struct Shown {
+// A message box as it was asked for, with the answer its default button gives.
+struct MessageBoxRequest {
     QString text;
     int style = 0;
     std::optional<QString> title;
+    int defaultAnswer = mb::Ok;
 };
-void scriptAnswers(const QList<int>& answers);
-// While on, a box with no scripted answer left takes its default button, as
-// Enter would, so that no test ever waits on a real box.
-void answerUnscriptedWithDefault(bool on);
-QList<Shown> shown();
-void reset();
-} // namespace messageBoxSeam
+using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
+
+// Seam: while set, no box is shown: each is put to `replacement`, whose answer
+// messageBox() returns, so that no test ever waits on a real box. Empty shows
+// boxes again.
+void setMessageBoxAnswerer(MessageBoxAnswerer replacement);
 
 } // namespace platform

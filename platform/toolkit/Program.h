@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 
 // The program as a whole: ending it at once, letting events run from inside a
-// handler, and what happens when its last window unloads.
+// handler, what happens when its last window unloads, and telling those who
+// must record something that it ends.
 namespace platform::program {
 
 // Ends the program at once: no further handler runs, no window's closing
 // handler runs, and the process exits with code 0. What was already handed to
-// the store is committed, so nothing of it is lost.
+// the store is committed, so nothing of it is lost. Lifetime::ending is
+// emitted first.
 void end();
 
 // Processes every pending event once and returns, from inside a handler.
@@ -18,9 +22,31 @@ void doEvents();
 // loop ends and the program returns from main with code 0.
 void lastWindowUnloaded();
 
-// Seams for tests: replace what end() and lastWindowUnloaded() do. An empty
-// function restores the real behaviour.
-void setEndHook(std::function<void()> hook);
-void setLastWindowHook(std::function<void()> hook);
+// Says that the program ends, whichever way it ends.
+class Lifetime : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // Emitted by end() before the process exits, and as the event loop ends
+    // after the last window unloaded (QCoreApplication::aboutToQuit). After an
+    // end(), nothing else of the program runs: a listener does what must be
+    // done now, and waits for nothing.
+    void ending();
+};
+
+// The program's one Lifetime. Connect to it once the application object
+// exists: it hears the event loop's end through that object.
+Lifetime* lifetime();
+
+// Seam: puts `replacement` in place of the process's exit in end(), so that a
+// test's process lives on; ending is still emitted first. Empty puts the exit
+// back.
+void setProcessExit(std::function<void()> replacement);
+
+// Seam: puts `replacement` in place of ending the event loop when the last
+// window unloads. Empty puts that back.
+void setLoopExit(std::function<void()> replacement);
 
 } // namespace platform::program

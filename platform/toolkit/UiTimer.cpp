@@ -9,15 +9,15 @@
 
 namespace platform {
 namespace {
-using Clock = uiTimerSeam::Clock;
+using Clock = UiTimer::Clock;
 
-std::function<Clock::time_point()>& seamNow() {
+std::function<Clock::time_point()>& replacedNow() {
     static std::function<Clock::time_point()> now;
     return now;
 }
 
 Clock::time_point now() {
-    return seamNow() ? seamNow()() : Clock::now();
+    return replacedNow() ? replacedNow()() : Clock::now();
 }
 
 // The one system timer the UI timers wait on, and when each enabled timer is
@@ -104,7 +104,7 @@ private:
         system_.setTimerType(Qt::PreciseTimer);
         system_.setSingleShot(true);
         system_.setObjectName(QStringLiteral("UiTimer wheel"));
-        connect(&system_, &QTimer::timeout, this, [] { uiTimerSeam::runPass(); });
+        connect(&system_, &QTimer::timeout, this, [] { UiTimer::runPass(); });
     }
 
     void rearm() {
@@ -140,19 +140,17 @@ private:
 };
 } // namespace
 
-namespace uiTimerSeam {
-void setNow(std::function<Clock::time_point()> now) {
-    seamNow() = std::move(now);
+void setUiTimerClock(std::function<Clock::time_point()> replacement) {
+    replacedNow() = std::move(replacement);
 }
 
-void runPass() {
+void UiTimer::runPass() {
     Wheel::instance().runPass();
 }
 
-Clock::time_point nextWakeUp() {
+Clock::time_point UiTimer::nextWakeUp() {
     return Wheel::instance().nextWakeUp();
 }
-} // namespace uiTimerSeam
 
 UiTimer::UiTimer(QObject* parent, const QString& name) : QObject(parent) {
     setObjectName(name);

@@ -21,6 +21,8 @@ class UiTimer : public QObject {
 public:
     // The largest interval the timer takes, as on the platform it stands for.
     static constexpr int kMaxInterval = 65535;
+    // What the timers count by.
+    using Clock = std::chrono::steady_clock;
 
     explicit UiTimer(QObject* parent = nullptr, const QString& name = {});
     ~UiTimer() override;
@@ -47,6 +49,13 @@ public:
     // phase of one already waiting.
     static bool inStepWaiting(int interval);
 
+    // Delivers the ticks due by now, as the system timer does when it fires;
+    // for a test that moves time itself (setUiTimerClock).
+    static void runPass();
+    // When the system timer is next to fire; Clock::time_point::max() when no
+    // timer is waiting.
+    static Clock::time_point nextWakeUp();
+
 signals:
     void tick();
 
@@ -58,17 +67,9 @@ private:
     bool inStep_ = false;
 };
 
-// Seam for tests: the clock the timers count by, and the pass the system
-// timer makes when it fires, so that a test moves time itself.
-namespace uiTimerSeam {
-using Clock = std::chrono::steady_clock;
-// An empty clock puts the steady clock back.
-void setNow(std::function<Clock::time_point()> now);
-// Delivers the ticks due by now, as the system timer does when it fires.
-void runPass();
-// When the system timer is next to fire; Clock::time_point::max() when no
-// timer is waiting.
-Clock::time_point nextWakeUp();
-} // namespace uiTimerSeam
+// Seam: the clock the timers count by, in place of the steady clock, so that
+// a test moves time itself and makes the system timer's passes with
+// UiTimer::runPass(). Empty puts the steady clock back.
+void setUiTimerClock(std::function<UiTimer::Clock::time_point()> replacement);
 
 } // namespace platform

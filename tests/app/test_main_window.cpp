@@ -114,7 +114,7 @@ private slots:
         env.answerMessageBoxes({answer});
         w->item(QStringLiteral("ext"))->trigger();
         QCOMPARE(env.ends(), ends);
-        const auto shown = platform::messageBoxSeam::shown();
+        const auto shown = env.shownMessageBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, belvor::kExitQuestion);
         QCOMPARE(shown[0].text.size(), 74);
@@ -127,7 +127,7 @@ private slots:
         belvor::test::TestEnv env;
         forms::show(names::mainWindow)->close();
         QCOMPARE(env.lastWindowUnloads(), 1);
-        QVERIFY(platform::messageBoxSeam::shown().isEmpty());
+        QVERIFY(env.shownMessageBoxes().isEmpty());
     }
 };
 

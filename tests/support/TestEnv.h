@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/Program.h"
 #include "tests/support/RecordingClockSetter.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QList>
 
@@ -14,20 +17,35 @@ namespace belvor::test {
 // puts the seams back.
 class TestEnv {
 public:
-    TestEnv();
+    TestEnv() = default;
     ~TestEnv();
     TestEnv(const TestEnv&) = delete;
     TestEnv& operator=(const TestEnv&) = delete;
 
     int ends() const { return ends_; }
     int lastWindowUnloads() const { return lastWindow_; }
-    void answerMessageBoxes(const QList<int>& answers);
+    // Answers for the next message boxes, in order; after them, each box takes
+    // its default button.
+    void answerMessageBoxes(const QList<int>& answers) { answers_ = answers; }
+    // Every message box asked for, in order.
+    const QList<platform::MessageBoxRequest>& shownMessageBoxes() const { return shown_; }
     const RecordingClockSetter& clockSetter() const { return clockSetter_; }
 
 private:
+    int answer(const platform::MessageBoxRequest& box);
+
     int ends_ = 0;
     int lastWindow_ = 0;
+    QList<int> answers_;
+    QList<platform::MessageBoxRequest> shown_;
     RecordingClockSetter clockSetter_;
+    // Declared after what they count into, so put back before it goes.
+    ScopedSeam<std::function<void()>> processExit_{platform::program::setProcessExit, [this] { ++ends_; }};
+    ScopedSeam<std::function<void()>> loopExit_{platform::program::setLoopExit, [this] { ++lastWindow_; }};
+    ScopedSeam<platform::MessageBoxAnswerer> messageBoxes_{
+        platform::setMessageBoxAnswerer,
+        [this](const platform::MessageBoxRequest& box) { return answer(box); }};
+    ScopedSeam<platform::ClockSetter*> useClockSetter_{platform::setClockSetter, &clockSetter_};
 };
 
 } // namespace belvor::test

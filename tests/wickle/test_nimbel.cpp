@@ -5,6 +5,9 @@
 #include "platform/menus/PopupMenu.h"
 #include "platform/shell/NotifyIcon.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/NotifyCalls.h"
+#include "tests/support/ScopedSeam.h"
 #include "tests/wickle/NimbelHost.h"
 
 #include <QAction>
@@ -18,6 +21,9 @@ namespace shell = platform::shell;
 namespace menus = platform::menus;
 using Event = NimbelHost::Event;
 using K = InvokeKind;
+using belvor::test::MenuChoice;
+using belvor::test::NotifyCalls;
+using belvor::test::ScopedSeam;
 
 namespace {
 
@@ -39,28 +45,13 @@ QMenu* trayMenuCopy(int items) {
     return nullptr;
 }
 
-// Chooses the item with this text when a menu opens; records that it opened.
-struct MenuChoice {
-    explicit MenuChoice(const QString& text = {}) {
-        menus::setChooser([this, text](QMenu* menu, const QPoint&) -> QAction* {
-            ++opened;
-            for (QAction* a : menu->actions())
-                if (!text.isEmpty() && a->text() == text)
-                    return a;
-            return nullptr;
-        });
-    }
-    ~MenuChoice() { menus::setChooser({}); }
-    int opened = 0;
-};
-
 } // namespace
 
 class TestNimbel : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerWickleForTests(); }
-    void init() { shell::notifySeam::reset(); }
+    void init() { notified_.clear(); }
 
     void membersByName() {
         NimbelHost h;
@@ -269,10 +260,12 @@ private slots:
         QCOMPARE(h.call(id::AttachMenu, K::Method, {top, sub, QString("More")}).ok(), true);
         QVERIFY(h.call(id::PopUp, K::PropertyLet, {top}).ok());
         h.method(id::SetIcon, {qint16(1), QString()});
-        menus::setChooser(
-            [](QMenu* menu, const QPoint&) { return menu->actions()[1]->menu()->actions()[0]; });
-        h.notify(shell::WM_RBUTTONUP);
-        menus::setChooser({});
+        {
+            const ScopedSeam chooser(menus::setChooser, [](QMenu* menu, const QPoint&) {
+                return menu->actions()[1]->menu()->actions()[0];
+            });
+            h.notify(shell::WM_RBUTTONUP);
+        }
         QCOMPARE(h.events, (QList<Event>{Event{1, 2, "Inner"}}));
     }
 
@@ -352,7 +345,7 @@ private slots:
         QFETCH(QByteArray, expected);
         NimbelHost h;
         h.method(id::SetIcon, {qint16(1), tip});
-        const auto calls = shell::notifySeam::calls();
+        const auto calls = notified_.calls();
         QCOMPARE(calls.size(), 1);
         const shell::NOTIFYICONDATA& d = calls[0].data;
         QCOMPARE(QByteArray(d.szTip, 64), expected);
@@ -366,7 +359,7 @@ private slots:
         h.method(id::SetIcon, {qint16(2), QString("x")});
         h.method(id::ModifyIcon, {qint16(2), QString("y")});
         h.method(id::RemoveIcon);
-        const auto calls = shell::notifySeam::calls();
+        const auto calls = notified_.calls();
         QCOMPARE(calls.size(), 3);
         const QList<quint32> messages{shell::NIM_ADD, shell::NIM_MODIFY, shell::NIM_DELETE};
         const QList<quint32> icons{p->handle(), p->handle(), 0};
@@ -388,18 +381,18 @@ private slots:
     void iconIndexes() {
         NimbelHost h;
         h.method(id::SetIcon, {qint16(0), QString()});
-        QCOMPARE(quint32(shell::notifySeam::calls().last().data.hIcon), 0u);
+        QCOMPARE(quint32(notified_.calls().last().data.hIcon), 0u);
         const PictureRef p = somePicture();
         QVERIFY(h.call(id::icon1, K::PropertySet, {p}).ok());
         h.method(id::ModifyIcon, {qint16(1), QString()});
-        QCOMPARE(quint32(shell::notifySeam::calls().last().data.hIcon), p->handle());
+        QCOMPARE(quint32(notified_.calls().last().data.hIcon), p->handle());
         // SetIcon with an index beyond 5 keeps what the box shows...
         h.method(id::SetIcon, {qint16(7), QString()});
-        QCOMPARE(quint32(shell::notifySeam::calls().last().data.hIcon), p->handle());
-        QCOMPARE(shell::notifySeam::calls().last().result, 0); // a second add of the same icon
+        QCOMPARE(quint32(notified_.calls().last().data.hIcon), p->handle());
+        QCOMPARE(notified_.calls().last().result, 0); // a second add of the same icon
         // ...while ModifyIcon shows the empty picture.
         h.method(id::ModifyIcon, {qint16(7), QString()});
-        QCOMPARE(quint32(shell::notifySeam::calls().last().data.hIcon), 0u);
+        QCOMPARE(quint32(notified_.calls().last().data.hIcon), 0u);
     }
 
     void blinking() {
@@ -412,8 +405,8 @@ private slots:
         QVERIFY(h.call(id::icon1, K::PropertySet, {one}).ok());
         QVERIFY(h.call(id::icon2, K::PropertySet, {two}).ok());
         h.method(id::SetIcon, {qint16(1), QString("one")});
-        auto shown = [] {
-            const shell::NOTIFYICONDATA d = shell::notifySeam::calls().last().data;
+        auto shown = [this] {
+            const shell::NOTIFYICONDATA d = notified_.calls().last().data;
             return std::pair(quint32(d.hIcon), platform::codepage::fromAnsiZ(QByteArrayView(d.szTip, 64)));
         };
         Variant enable(true);
@@ -449,7 +442,7 @@ private slots:
     void blinkOffOnANewInstance() {
         NimbelHost h;
         h.method(id::Blink, {false});
-        const auto calls = shell::notifySeam::calls();
+        const auto calls = notified_.calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].message, shell::NIM_MODIFY);
         QCOMPARE(quint32(calls[0].data.hIcon), 0u);
@@ -465,8 +458,8 @@ private slots:
         h.method(id::RemoveIcon);
         QVERIFY(timer->isEnabled());
         emit timer->tick();
-        QCOMPARE(shell::notifySeam::calls().last().message, shell::NIM_MODIFY);
-        QCOMPARE(shell::notifySeam::calls().last().result, 0);
+        QCOMPARE(notified_.calls().last().message, shell::NIM_MODIFY);
+        QCOMPARE(notified_.calls().last().result, 0);
         QVERIFY(shell::icons().isEmpty());
     }
 
@@ -482,11 +475,14 @@ private slots:
         h.method(id::SetIcon, {qint16(1), QString("tip")});
         QCOMPARE(shell::icons().size(), 1);
         h.destroy();
-        for (const auto& c : shell::notifySeam::calls())
+        for (const auto& c : notified_.calls())
             QVERIFY(c.message != shell::NIM_DELETE);
         // The shell forgets an icon whose window is gone.
         QVERIFY(shell::icons().isEmpty());
     }
+
+private:
+    NotifyCalls notified_;
 };
 
 QTEST_MAIN(TestNimbel)

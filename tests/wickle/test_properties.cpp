@@ -10,6 +10,7 @@
 #include "platform/menus/PopupMenu.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/NotifyCalls.h"
 #include "tests/wickle/NimbelHost.h"
 
 #include <QLabel>
@@ -47,10 +48,7 @@ QRect twips(int left, int top, int width, int height) {
 class TestProperties : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        registerWickleForTests();
-        platform::shell::notifySeam::reset();
-    }
+    void initTestCase() { registerWickleForTests(); }
 
     void aNewInstance() {
         NimbelHost h;
@@ -84,7 +82,7 @@ private slots:
         QVERIFY(h.changed.isEmpty());
         // Shown, none gives the handle 0 as the empty picture does.
         h.method(id::SetIcon, {qint16(2), QString()});
-        QCOMPARE(quint32(platform::shell::notifySeam::calls().last().data.hIcon), 0u);
+        QCOMPARE(quint32(notified_.calls().last().data.hIcon), 0u);
     }
 
     void writeThenRead_data() {
@@ -263,6 +261,9 @@ private slots:
         QCOMPARE(h.get(id::icon3).picture().get(), p.get());
         QCOMPARE(h.changed, QStringList{"icon3"});
     }
+
+private:
+    belvor::test::NotifyCalls notified_;
 };
 
 QTEST_MAIN(TestProperties)

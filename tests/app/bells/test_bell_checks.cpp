@@ -34,7 +34,7 @@ struct Bench {
     BellChecks checks{&window, [this](int bell) { return fields.value(bell); },
                       [this]() -> platform::mci::Player& { return player; }};
 
-    belvor::test::ScopedSeam<const platform::Clock> useClock{platform::setClock, &clock};
+    belvor::test::ScopedSeam<const platform::Clock*> useClock{platform::setClock, &clock};
 
     void at(int h, int m, int s) { clock.setTime(QTime(h, m, s)); }
     // The tick as the timer delivers it.
@@ -52,14 +52,13 @@ struct TimedBench : Bench {
         clock.advance(by.count());
     }
     void wakeUp() {
-        advance(
-            std::chrono::ceil<std::chrono::milliseconds>(platform::uiTimerSeam::nextWakeUp() - uiTime.at));
-        platform::uiTimerSeam::runPass();
+        advance(std::chrono::ceil<std::chrono::milliseconds>(platform::UiTimer::nextWakeUp() - uiTime.at));
+        platform::UiTimer::runPass();
     }
     // To `time`, making the passes due on the way.
     void runUntil(const QTime& time) {
         const auto end = uiTime.at + std::chrono::milliseconds(clock.now().time().msecsTo(time));
-        while (platform::uiTimerSeam::nextWakeUp() <= end)
+        while (platform::UiTimer::nextWakeUp() <= end)
             wakeUp();
         advance(std::chrono::ceil<std::chrono::milliseconds>(end - uiTime.at));
     }
@@ -207,7 +206,7 @@ private slots:
             if (soundedAt.isNull() && !b.player.calls.isEmpty())
                 soundedAt = b.clock.now().time();
             // Every armed check ticked in this one pass.
-            QCOMPARE(platform::uiTimerSeam::nextWakeUp(), b.uiTime.at + std::chrono::minutes(1));
+            QCOMPARE(platform::UiTimer::nextWakeUp(), b.uiTime.at + std::chrono::minutes(1));
         }
         QCOMPARE(soundedAt, soundsAt);
         QCOMPARE(b.armed(2), soundsAt.isNull());

@@ -19,6 +19,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/MenuChoice.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -31,6 +32,7 @@
 
 using belvor::ScheduleWindow;
 using belvor::Timetable;
+using belvor::test::MenuChoice;
 namespace forms = platform::forms;
 namespace names = belvor::formNames;
 
@@ -54,16 +56,6 @@ bool iconShown(ScheduleWindow* w) {
 void notify(ScheduleWindow* w, quint32 message) {
     QVERIFY(platform::shell::deliverMouseMessage(pictureWindow(w), 0, message));
     QCoreApplication::sendPostedEvents();
-}
-
-// The user's part in the popup menu: the item with this text, or none.
-void chooseInMenu(const QString& text) {
-    platform::menus::setChooser([text](QMenu* menu, const QPoint&) -> QAction* {
-        for (QAction* a : menu->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    });
 }
 
 QList<int> armedBells(ScheduleWindow* w) {
@@ -96,11 +88,9 @@ private slots:
                             dir_->filePath("db_taim.mdb")));
         QDir::setCurrent(dir_->path());
         env_ = std::make_unique<belvor::test::TestEnv>();
-        platform::shell::notifySeam::reset();
     }
 
     void cleanup() {
-        platform::menus::setChooser({});
         env_.reset();
         QDir::setCurrent(QDir::tempPath());
         dir_.reset();
@@ -128,7 +118,7 @@ private slots:
         QVERIFY(items[2]->isSeparator());
         QCOMPARE(items[3]->text(), ScheduleWindow::kExitItem);
         QVERIFY(!iconShown(w)); // the icon comes with Run
-        QVERIFY(platform::messageBoxSeam::shown().isEmpty());
+        QVERIFY(env_->shownMessageBoxes().isEmpty());
     }
 
     void optionsChooseWhatIsShownOnly() {
@@ -214,20 +204,20 @@ private slots:
         forms::show(names::mainWindow);
         ScheduleWindow* w = showSchedule();
         w->runButton(Timetable::WithFiveMinutes)->click();
-        chooseInMenu(chosen);
+        MenuChoice choice(chosen);
         for (quint32 m : messages)
             notify(w, m);
         QCOMPARE(forms::isLoaded(names::mainWindow), mainShown);
         QCOMPARE(forms::isLoaded(names::about), aboutShown);
         QCOMPARE(armedBells(w), range(1, 16));
         QVERIFY(iconShown(w));
-        QVERIFY(platform::messageBoxSeam::shown().isEmpty());
+        QVERIFY(env_->shownMessageBoxes().isEmpty());
     }
 
     void showTheProgramTwiceKeepsOneMainWindow() {
         ScheduleWindow* w = showSchedule();
         w->runButton(Timetable::WithFiveMinutes)->click();
-        chooseInMenu(ScheduleWindow::kShowItem);
+        MenuChoice choice(ScheduleWindow::kShowItem);
         notify(w, kRightUp);
         platform::Form* main = forms::find(names::mainWindow);
         QVERIFY(main && main->isVisible());
@@ -257,7 +247,7 @@ private slots:
         w->runButton(Timetable::WithFiveMinutes)->click();
         env_->answerMessageBoxes({answer});
         if (fromTray) {
-            chooseInMenu(ScheduleWindow::kExitItem);
+            MenuChoice choice(ScheduleWindow::kExitItem);
             notify(w, kRightUp);
         } else {
             w->closeButton()->click();
@@ -265,7 +255,7 @@ private slots:
         QCOMPARE(env_->ends(), ends);
         QCOMPARE(iconShown(w), iconAfter);
         QCOMPARE(armedBells(w), range(1, 16));
-        const auto shown = platform::messageBoxSeam::shown();
+        const auto shown = env_->shownMessageBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, belvor::kExitQuestion);
     }
@@ -304,7 +294,7 @@ private slots:
         qputenv(platform::com::registry::kPathVariable, saved);
 
         QVERIFY(!w->nimbel()->exists());
-        const auto shown = platform::messageBoxSeam::shown();
+        const auto shown = env_->shownMessageBoxes();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("belvor-regsvr")));
         w->field(1)->setText(QStringLiteral("07:10"));

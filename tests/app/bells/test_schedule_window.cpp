@@ -369,7 +369,7 @@ private slots:
         belvor::test::TestEnv env;
         env.answerMessageBoxes({platform::mb::Ok});
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        const auto shown = platform::messageBoxSeam::shown();
+        const auto shown = env.shownMessageBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().style, 48);
         QVERIFY(shown.first().text.contains(kStore));

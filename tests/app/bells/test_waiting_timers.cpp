@@ -12,6 +12,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UiTimer.h"
+#include "tests/support/ScopedSeam.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -97,18 +98,9 @@ QStringList shortTimers() {
 // takes time; the system timer's passes are made by the test.
 class WaitingDay : public platform::Clock {
 public:
-    using UiClock = platform::uiTimerSeam::Clock;
+    using UiClock = platform::UiTimer::Clock;
 
-    explicit WaitingDay(QDateTime start) : start_(std::move(start)) {
-        platform::uiTimerSeam::setNow([this] { return at_ += std::chrono::milliseconds(1); });
-        platform::setClock(this);
-    }
-    ~WaitingDay() override {
-        platform::setClock(nullptr);
-        platform::uiTimerSeam::setNow({});
-    }
-    WaitingDay(const WaitingDay&) = delete;
-    WaitingDay& operator=(const WaitingDay&) = delete;
+    explicit WaitingDay(QDateTime start) : start_(std::move(start)) {}
 
     QDateTime now() const override { return start_.addMSecs((at_ - origin_) / std::chrono::milliseconds(1)); }
     void advance(std::chrono::milliseconds by) { at_ += by; }
@@ -118,9 +110,9 @@ public:
     int wakeUpsOver(int minutes) {
         const UiClock::time_point end = at_ + std::chrono::minutes(minutes) + std::chrono::seconds(30);
         int wakeUps = 0;
-        while (platform::uiTimerSeam::nextWakeUp() <= end) {
-            at_ = platform::uiTimerSeam::nextWakeUp();
-            platform::uiTimerSeam::runPass();
+        while (platform::UiTimer::nextWakeUp() <= end) {
+            at_ = platform::UiTimer::nextWakeUp();
+            platform::UiTimer::runPass();
             ++wakeUps;
         }
         at_ = end;
@@ -131,6 +123,9 @@ private:
     QDateTime start_;
     UiClock::time_point origin_ = UiClock::now();
     UiClock::time_point at_ = origin_;
+    belvor::test::ScopedSeam<std::function<UiClock::time_point()>> useUiClock_{
+        platform::setUiTimerClock, [this] { return at_ += std::chrono::milliseconds(1); }};
+    belvor::test::ScopedSeam<const platform::Clock*> useClock_{platform::setClock, this};
 };
 
 ScheduleWindow* showSchedule() {

@@ -1,4 +1,5 @@
 #include "platform/access/AccessImport.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,12 +240,12 @@ private slots:
         const QByteArray access = readAll(fixturePath(kStore));
         writeAll(store(), access);
         qputenv("BELVOR_FAKE_CONVERTER", mode);
-        platform::access::converterSeam::use(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/fake_access_converter"), 300);
+        const platform::access::Converter fake{
+            QCoreApplication::applicationDirPath() + QStringLiteral("/fake_access_converter"), 300};
+        const belvor::test::ScopedSeam useFake(platform::access::setConverter, &fake);
 
         const ImportOutcome outcome = importIfAccess(store(), kLayout);
 
-        platform::access::converterSeam::reset();
         qunsetenv("BELVOR_FAKE_CONVERTER");
         QCOMPARE(outcome.kind, ImportOutcome::Failed);
         QCOMPARE(outcome.problem, Problem::Unreadable);

@@ -209,7 +209,7 @@ private slots:
     void fakeCounterWrapsAndNeverWaits() {
         {
             belvor::test::FakeTickSource fake(0xFFFFFFF0u);
-            belvor::test::ScopedSeam<platform::TickSource> useFake(platform::setTickSource, &fake);
+            belvor::test::ScopedSeam useFake(platform::setTickSource, &fake);
             QCOMPARE(platform::GetTickCount(), 0xFFFFFFF0u);
             fake.advance(0x20);
             QCOMPARE(platform::GetTickCount(), 0x10u);

@@ -2,6 +2,8 @@
 // page, the lookup buffer, and a real menu chosen from with the keyboard.
 #include "platform/codepage/CodePage.h"
 #include "platform/menus/PopupMenu.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,23 +118,18 @@ private slots:
         AppendMenuA(m, MF_POPUP, quint32(sub), "More");
         const qint32 other = CreatePopupMenu();
         AppendMenuA(other, MF_STRING, 3, "Elsewhere");
-        int opened = 0;
-        setChooser([&](QMenu*, const QPoint&) -> QAction* {
-            ++opened;
-            return nullptr;
-        });
+        belvor::test::MenuChoice dismiss;
         answerNextTrack(menuOf(sub)->actions()[0]);
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 2);
         answerNextTrack(menuOf(other)->actions()[0]); // not in this menu
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
         answerNextTrack(nullptr); // closed without a choice
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
-        QCOMPARE(opened, 0);
+        QCOMPARE(dismiss.opened, 0);
         answerNextTrack(menuOf(m)->actions()[0]);
         clearAnswer();
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
-        QCOMPARE(opened, 1); // the menu opened: no answer was waiting
-        setChooser({});
+        QCOMPARE(dismiss.opened, 1); // the menu opened: no answer was waiting
     }
 
     void trackRules() {
@@ -140,7 +137,7 @@ private slots:
         const qint32 m = CreatePopupMenu();
         AppendMenuA(m, MF_STRING, 6, "six");
         int inner = -1;
-        setChooser([&](QMenu* menu, const QPoint&) {
+        const belvor::test::ScopedSeam chooser(setChooser, [&](QMenu* menu, const QPoint&) {
             // While one menu is open, another cannot be.
             inner = TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr);
             return menu->actions().front();
@@ -148,7 +145,6 @@ private slots:
         QCOMPARE(TrackPopupMenu(m, TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 6);
         QCOMPARE(inner, 0);
         QCOMPARE(TrackPopupMenu(m, 0, 0, 0, 0, 0, nullptr), 1);
-        setChooser({});
     }
 
     void cursor() {

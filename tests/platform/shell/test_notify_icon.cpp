@@ -7,6 +7,8 @@
 #include "platform/shell/StandInWindow.h"
 #include "platform/shell/TrayIconView.h"
 #include "platform/toolkit/Handles.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/ScopedSeam.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -55,19 +57,22 @@ protected:
 class TestNotifyIcon : public QObject {
     Q_OBJECT
 private slots:
-    // First, before anything switches the record on: a blinking icon changes
-    // at every tick for as long as the program runs.
-    void nothingIsRecordedUnlessSwitchedOn() {
+    // The spy sees each call as it was made, and only while it is set.
+    void theSpySeesCallsWhileSet() {
         Receiver w;
         NOTIFYICONDATA d = record(platform::handles::windowHandle(&w), 0, "tip");
-        QCOMPARE(Shell_NotifyIconA(NIM_ADD, &d), 1);
-        for (int tick = 0; tick < 10000; ++tick)
-            Shell_NotifyIconA(NIM_MODIFY, &d);
-        QVERIFY(notifySeam::calls().isEmpty());
-        notifySeam::reset();
+        QList<NotifyCall> seen;
+        {
+            const belvor::test::ScopedSeam spy(setNotifySpy, [&](const NotifyCall& call) { seen << call; });
+            QCOMPARE(Shell_NotifyIconA(NIM_ADD, &d), 1);
+            QCOMPARE(Shell_NotifyIconA(NIM_ADD, &d), 0);
+        }
         QCOMPARE(Shell_NotifyIconA(NIM_DELETE, &d), 1);
-        QCOMPARE(notifySeam::calls().size(), 1);
-        QCOMPARE(notifySeam::calls()[0].message, NIM_DELETE);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].message, NIM_ADD);
+        QCOMPARE(quint32(seen[0].data.hWnd), quint32(d.hWnd));
+        QCOMPARE(seen[0].result, 1);
+        QCOMPARE(seen[1].result, 0);
     }
 
     void recordLayout() {
@@ -192,7 +197,7 @@ private slots:
         QVERIFY(copy);
         QCOMPARE(copy->actions().size(), 1);
 
-        menus::setChooser([](QMenu*, const QPoint&) -> QAction* { return nullptr; });
+        belvor::test::MenuChoice dismiss;
         copy->actions()[0]->trigger();
         // Nothing is opened: the window's own popup is answered with the item.
         QCOMPARE(menus::TrackPopupMenu(m, menus::TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 7);
@@ -203,7 +208,6 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(menus::TrackPopupMenu(m, menus::TPM_RETURNCMD, 0, 0, 0, 0, nullptr), 0);
-        menus::setChooser({});
         QCOMPARE(Shell_NotifyIconA(NIM_DELETE, &d), 1);
     }
 

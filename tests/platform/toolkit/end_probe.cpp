@@ -1,5 +1,6 @@
-// Ends the program from inside a nested event loop and reports, on standard
-// output, every handler that still ran. The toolkit test reads what it printed.
+// Ends the program from inside a nested event loop, or by unloading its last
+// window, and reports, on standard output, every handler that still ran and
+// when the program's end was told. The toolkit test reads what it printed.
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Program.h"
@@ -28,11 +29,18 @@ int main(int argc, char* argv[]) {
     const QString where = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("loop");
     platform::forms::define(QStringLiteral("probe"), [] { return new ProbeForm; });
     platform::forms::show(QStringLiteral("probe"));
+    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending, [] {
+        std::puts("ending heard");
+        std::fflush(stdout);
+    });
 
     QTimer::singleShot(0, [where] {
         std::puts("handler started");
         std::fflush(stdout);
-        if (where == QLatin1String("loop")) {
+        if (where == QLatin1String("unload")) {
+            // The close box of the last window: the event loop ends.
+            platform::forms::unload(QStringLiteral("probe"));
+        } else if (where == QLatin1String("loop")) {
             // A handler that lets events run, like the about box's scroller.
             QTimer::singleShot(0, [] { platform::program::end(); });
             for (int i = 0; i < 1000; ++i)

@@ -2,6 +2,7 @@
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/Program.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeUiTime.h"
@@ -223,10 +224,10 @@ private slots:
         };
         for (const auto& [ms, expected] : steps) {
             clock.advance(std::chrono::milliseconds(ms));
-            platform::uiTimerSeam::runPass();
+            platform::UiTimer::runPass();
             QCOMPARE(ticks.count(), expected);
         }
-        platform::uiTimerSeam::runPass();
+        platform::UiTimer::runPass();
         QCOMPARE(ticks.count(), 3);
     }
 
@@ -244,15 +245,15 @@ private slots:
             clock.advance(std::chrono::microseconds(30));
         }
         for (const int lateMs : {0, 1500, 0}) {
-            clock.at = platform::uiTimerSeam::nextWakeUp() + std::chrono::milliseconds(lateMs);
+            clock.at = platform::UiTimer::nextWakeUp() + std::chrono::milliseconds(lateMs);
             ticks = 0;
-            platform::uiTimerSeam::runPass();
+            platform::UiTimer::runPass();
             QCOMPARE(ticks, 16);
-            QCOMPARE(platform::uiTimerSeam::nextWakeUp(), clock.at + std::chrono::minutes(1));
+            QCOMPARE(platform::UiTimer::nextWakeUp(), clock.at + std::chrono::minutes(1));
         }
         timers.front()->setEnabled(false);
         timers.clear();
-        QCOMPARE(platform::uiTimerSeam::nextWakeUp(), platform::uiTimerSeam::Clock::time_point::max());
+        QCOMPARE(platform::UiTimer::nextWakeUp(), platform::UiTimer::Clock::time_point::max());
     }
 
     // A timer started 25 s after another of its interval ticks from its own
@@ -290,8 +291,8 @@ private slots:
         connect(&first, &UiTimer::tick, this, record(firstAfterMs));
         connect(&second, &UiTimer::tick, this, record(secondAfterMs));
         while (secondAfterMs.size() < 3) {
-            clock.at = platform::uiTimerSeam::nextWakeUp();
-            platform::uiTimerSeam::runPass();
+            clock.at = platform::UiTimer::nextWakeUp();
+            platform::UiTimer::runPass();
         }
         QCOMPARE(secondAfterMs,
                  (QList<int>{firstTickAfterMs, firstTickAfterMs + 60000, firstTickAfterMs + 120000}));
@@ -311,7 +312,7 @@ private slots:
         QSignalSpy secondTicks(&second, &UiTimer::tick);
         connect(&first, &UiTimer::tick, this, [&] { second.setEnabled(false); });
         clock.advance(std::chrono::milliseconds(100));
-        platform::uiTimerSeam::runPass();
+        platform::UiTimer::runPass();
         QCOMPARE(secondTicks.count(), 0);
         QVERIFY(!second.isEnabled());
     }
@@ -423,11 +424,15 @@ private slots:
         env.answerMessageBoxes({platform::mb::No, platform::mb::Yes});
         QCOMPARE(platform::messageBox(QStringLiteral("q"), 52, QString()), 7);
         QCOMPARE(platform::messageBox(QStringLiteral("r"), 48), 6);
-        const auto shown = platform::messageBoxSeam::shown();
-        QCOMPARE(shown.size(), 2);
+        // Unscripted: the default button, here the second.
+        QCOMPARE(platform::messageBox(QStringLiteral("s"), platform::mb::YesNo | 256), platform::mb::No);
+        const auto shown = env.shownMessageBoxes();
+        QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0].style, 52);
         QCOMPARE(shown[0].title, std::optional<QString>(QString()));
         QVERIFY(!shown[1].title.has_value());
+        QCOMPARE(shown[2].text, QStringLiteral("s"));
+        QCOMPARE(shown[2].defaultAnswer, platform::mb::No);
     }
 
     // A question without a button that means "leave it" is answered only with
@@ -450,7 +455,6 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, closes);
         QFETCH(int, answer);
-        platform::messageBoxSeam::reset();
         bool hasCloseBox = false;
         bool closedByTheWay = false;
         QTimer::singleShot(0, this, [&] {
@@ -531,7 +535,36 @@ private slots:
         const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
-        QCOMPARE(out.trimmed(), QStringLiteral("handler started"));
+        QCOMPARE(out.trimmed(), QStringLiteral("handler started\nending heard"));
+    }
+
+    // The end through the last window is told too, once, before main goes on.
+    void theEndThroughTheLastWindowIsTold() {
+        QProcess probe;
+        probe.start(qEnvironmentVariable("BELVOR_BIN_DIR") + QStringLiteral("/end_probe"),
+                    {QStringLiteral("unload")});
+        QVERIFY(probe.waitForFinished(20000));
+        const QStringList out = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 3);
+        QCOMPARE(out.count(QStringLiteral("ending heard")), 1);
+        QVERIFY(out.indexOf(QStringLiteral("handler started")) < out.indexOf(QStringLiteral("ending heard")));
+        QVERIFY(out.indexOf(QStringLiteral("ending heard")) <
+                out.indexOf(QStringLiteral("returned from the event loop")));
+    }
+
+    // Those who listen hear the end before the process exits; a test's
+    // stand-in for the exit takes its place.
+    void endTellsItsListenersBeforeTheExit() {
+        belvor::test::TestEnv env;
+        QList<int> endsWhenHeard;
+        const auto connection = connect(platform::program::lifetime(), &platform::program::Lifetime::ending,
+                                        this, [&] { endsWhenHeard << env.ends(); });
+        platform::program::end();
+        platform::program::end();
+        disconnect(connection);
+        QCOMPARE(endsWhenHeard, (QList<int>{0, 1}));
+        QCOMPARE(env.ends(), 2);
     }
 };
 

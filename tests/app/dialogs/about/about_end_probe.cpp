@@ -15,15 +15,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::forms::define(belvor::formNames::about, [] { return new belvor::AboutBox; });
     int frames = 0;
-    platform::gdi::drawTextSeam::setSpy(
-        [&](const platform::gdi::drawTextSeam::Call& call) -> std::optional<int> {
-            if (!(call.format & platform::gdi::DT_CALCRECT) && ++frames == 3) {
-                std::puts("scrolling");
-                std::fflush(stdout);
-                QTimer::singleShot(0, [] { platform::program::end(); });
-            }
-            return std::nullopt;
-        });
+    platform::gdi::setDrawTextSpy([&](const platform::gdi::DrawTextCall& call) -> std::optional<int> {
+        if (!(call.format & platform::gdi::DT_CALCRECT) && ++frames == 3) {
+            std::puts("scrolling");
+            std::fflush(stdout);
+            QTimer::singleShot(0, [] { platform::program::end(); });
+        }
+        return std::nullopt;
+    });
     platform::forms::show(belvor::formNames::about);
     app.exec();
     std::puts("returned from the event loop");

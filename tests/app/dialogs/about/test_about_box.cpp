@@ -33,7 +33,7 @@ constexpr int kInnerHeight = 165; // 169 less the border
 // records every frame: its rectangle and the counter when it was drawn.
 struct Recorder {
     belvor::test::FakeTickSource ticks;
-    belvor::test::ScopedSeam<platform::TickSource> useTicks{platform::setTickSource, &ticks};
+    belvor::test::ScopedSeam<platform::TickSource*> useTicks{platform::setTickSource, &ticks};
     QList<gdi::Rect> frames;
     QList<quint32> frameTicks;
     int measures = 0;
@@ -42,23 +42,21 @@ struct Recorder {
     int passes = 0;
     static constexpr int kRunaway = 5000;
     std::function<void(int pass)> onPass; // runs on every pass, before its events
+    belvor::test::ScopedSeam<gdi::DrawTextSpy> useSpy{
+        gdi::setDrawTextSpy, [this](const gdi::DrawTextCall& call) { return see(call); }};
 
-    Recorder() {
-        gdi::drawTextSeam::setSpy([this](const gdi::drawTextSeam::Call& call) -> std::optional<int> {
-            if (call.format & gdi::DT_CALCRECT) {
-                ++measures;
-                return measureResult;
-            }
-            frames << call.rect;
-            frameTicks << ticks.tickCount();
-            ticks.advance(drawCost);
-            return std::nullopt;
-        });
-        stepBy(-1);
+    Recorder() { stepBy(-1); }
+
+    std::optional<int> see(const gdi::DrawTextCall& call) {
+        if (call.format & gdi::DT_CALCRECT) {
+            ++measures;
+            return measureResult;
+        }
+        frames << call.rect;
+        frameTicks << ticks.tickCount();
+        ticks.advance(drawCost);
+        return std::nullopt;
     }
-    ~Recorder() { gdi::drawTextSeam::setSpy({}); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
 
     // Each wait moves the counter on by `ms`, or by the time asked for when -1.
     void stepBy(int ms) {
@@ -277,7 +275,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!forms::isLoaded(names::about));
         QCOMPARE(rec.frames.size(), 10);
-        QVERIFY(platform::messageBoxSeam::shown().isEmpty());
+        QVERIFY(env.shownMessageBoxes().isEmpty());
         QCOMPARE(env.ends(), 0);
 
         // Reopened, it scrolls again from the bottom edge.
@@ -398,7 +396,7 @@ private slots:
         rec.measureResult = 0;
         forms::show(names::about);
         QTRY_VERIFY(!forms::isLoaded(names::about));
-        const auto shown = platform::messageBoxSeam::shown();
+        const auto shown = env.shownMessageBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Error scrolling text"));
         QCOMPARE(shown[0].style, 48);
@@ -418,20 +416,21 @@ private slots:
                 platform::systemTickSource().waitForEvents(timeoutMs);
             }
         } counting;
-        belvor::test::ScopedSeam<platform::TickSource> useCounting(platform::setTickSource, &counting);
+        belvor::test::ScopedSeam useCounting(platform::setTickSource, &counting);
         QList<quint32> frameTicks;
-        gdi::drawTextSeam::setSpy([&](const gdi::drawTextSeam::Call& call) -> std::optional<int> {
-            if (!(call.format & gdi::DT_CALCRECT))
-                frameTicks << platform::GetTickCount();
-            return std::nullopt;
-        });
-        forms::show(names::about);
-        QTimer::singleShot(500, [] {
-            if (forms::isLoaded(names::about))
-                okButton()->click();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(!forms::isLoaded(names::about), 10000);
-        gdi::drawTextSeam::setSpy({});
+        {
+            belvor::test::ScopedSeam spy(gdi::setDrawTextSpy, [&](const gdi::DrawTextCall& call) {
+                if (!(call.format & gdi::DT_CALCRECT))
+                    frameTicks << platform::GetTickCount();
+                return std::optional<int>();
+            });
+            forms::show(names::about);
+            QTimer::singleShot(500, [] {
+                if (forms::isLoaded(names::about))
+                    okButton()->click();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(!forms::isLoaded(names::about), 10000);
+        }
 
         QVERIFY2(frameTicks.size() >= 3, qPrintable(QString::number(frameTicks.size())));
         for (int i = 1; i < frameTicks.size(); ++i)

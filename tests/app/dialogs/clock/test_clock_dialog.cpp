@@ -353,7 +353,7 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(d->txtTime(0)->text(), QStringLiteral("1"));
         QCOMPARE(d->txtTime(1)->text(), QStringLiteral("5"));
-        QVERIFY(platform::messageBoxSeam::shown().isEmpty());
+        QVERIFY(env_->shownMessageBoxes().isEmpty());
     }
 
     // The answer may wait on a password prompt: a press meanwhile starts no
