@@ -4,9 +4,18 @@
 #include "platform/mci/Player.h"
 #include "platform/toolkit/UiTimer.h"
 
+#include <QMetaObject>
+
 #include <utility>
 
 namespace belvor {
+
+namespace {
+// The day's first minute, which no check armed by the day's start would
+// otherwise compare: that start comes within it, and a check's first tick a
+// minute later.
+const QString kFirstMinute = QStringLiteral("00:00");
+} // namespace
 
 BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
     : fieldText_(std::move(fieldText)), player_(std::move(player)) {
@@ -24,12 +33,23 @@ void BellChecks::arm(Timetable timetable) {
     const QString joining = platform::UiTimer::inStepWaiting(bells::kCheckIntervalMs)
                                 ? clockText(platform::clock().now().time())
                                 : QString();
+    const QString armedIn = clockText(platform::clock().now().time());
+    const bool firstMinute = armedIn == kFirstMinute;
     for (const Bell& bell : bells::of(timetable)) {
         platform::UiTimer* check = timer(bell.number);
         if (check->isEnabled())
             continue;
-        joinedIn_.at(size_t(bell.number - 1)) = joining;
+        // A tick of the check that still comes in the first minute finds it
+        // compared already.
+        joinedIn_.at(size_t(bell.number - 1)) = firstMinute ? armedIn : joining;
         check->setEnabled(true);
+        if (firstMinute) {
+            // Posted, not compared here: whoever armed has said so before the
+            // bell sounds, and no timer wakes the program for it.
+            QMetaObject::invokeMethod(
+                check, [this, number = bell.number, armedIn] { compare(number, armedIn); },
+                Qt::QueuedConnection);
+        }
     }
 }
 
@@ -43,9 +63,16 @@ void BellChecks::tick(int number) {
     const QString now = clockText(platform::clock().now().time());
     if (std::exchange(joinedIn_.at(size_t(number - 1)), QString()) == now)
         return;
+    compare(number, now);
+}
+
+void BellChecks::compare(int number, const QString& minute) {
+    // Silenced or sounded since the comparison was posted.
+    if (!timer(number)->isEnabled())
+        return;
     // The field's text as it is now, typed or stored, compared character for
     // character: "7:15" or " 07:15" never equals the clock.
-    if (fieldText_(number) != now)
+    if (fieldText_(number) != minute)
         return;
     sound(bells::bell(number));
     timer(number)->setEnabled(false);

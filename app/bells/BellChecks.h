@@ -42,7 +42,11 @@ public:
 
     // Enables the checks of the timetable's bells in ascending order; their
     // first comparison comes in the next minute or later. Checks already
-    // armed keep their phase. Nothing else changes.
+    // armed keep their phase. Nothing else changes. Armed in the day's first
+    // minute, 00:00 (a school day's arming by the unattended mode comes then,
+    // at the day watch's first tick of the day), a check also compares that
+    // minute, once, as soon as control is back in the event loop: a day's
+    // arming includes its first minute, and the program wakes no more often.
     void arm(Timetable timetable);
 
     // The tick of bell check `bell`.
@@ -56,6 +60,9 @@ public:
     static QString clockText(const QTime& time);
 
 private:
+    // Compares `minute` with the bell's field, if its check is armed, and
+    // sounds and disarms on a match.
+    void compare(int bell, const QString& minute);
     void sound(const Bell& bell);
 
     std::array<platform::UiTimer*, bells::kCount> timers_{};

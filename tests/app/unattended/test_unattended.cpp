@@ -14,6 +14,7 @@
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeUiTime.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
@@ -136,6 +137,38 @@ private slots:
         clock_.set(at(22, 0, 1));
         unattended->look();
         QCOMPARE(armedBells(w), range(19, 26));
+    }
+
+    // A bell at midnight on the first school day after a weekend: the day is
+    // armed by the day watch's pass in its first minute, and the checks' first
+    // tick comes a minute later. The day's arming still compares 00:00, once.
+    void aMidnightBellRingsOnTheFirstSchoolDayAfterTheWeekend() {
+        belvor::test::FakeUiTime uiTime;
+        auto* unattended = belvor::Unattended::start({Timetable::WithoutFiveMinutes}, {});
+        auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
+        belvor::test::RecordingPlayer player;
+        w->bells()->setPlayer(&player);
+        w->field(17)->setText(QStringLiteral("00:00"));
+        QVERIFY(unattended->minuteTimer()->isEnabled());
+
+        // The system timer's passes, with the program's clock moving as the
+        // timers' time does; what a pass posts is delivered before the next.
+        auto wakeUp = [&] {
+            const auto by = std::chrono::ceil<std::chrono::milliseconds>(
+                platform::uiTimerSeam::nextWakeUp() - uiTime.at);
+            uiTime.advance(by);
+            clock_.advance(by.count());
+            platform::uiTimerSeam::runPass();
+            QCoreApplication::processEvents();
+        };
+        // Saturday night: the checks are silenced at the first look.
+        clock_.set(at(19, 23, 57));
+        wakeUp();
+        QCOMPARE(armedBells(w), QList<int>{});
+        while (clock_.now() < at(20, 0, 3))
+            wakeUp();
+        QCOMPARE(player.calls.size(), 5);
+        QCOMPARE(armedBells(w), range(18, 26));
     }
 
     // Start, armings, a changed time, and soundings with the player's outcome:
