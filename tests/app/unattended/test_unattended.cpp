@@ -154,8 +154,8 @@ private slots:
         // The system timer's passes, with the program's clock moving as the
         // timers' time does; what a pass posts is delivered before the next.
         auto wakeUp = [&] {
-            const auto by = std::chrono::ceil<std::chrono::milliseconds>(
-                platform::uiTimerSeam::nextWakeUp() - uiTime.at);
+            const auto by =
+                std::chrono::ceil<std::chrono::milliseconds>(platform::uiTimerSeam::nextWakeUp() - uiTime.at);
             uiTime.advance(by);
             clock_.advance(by.count());
             platform::uiTimerSeam::runPass();
