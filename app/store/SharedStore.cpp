@@ -20,6 +20,8 @@ SharedStore::SharedStore(BellCore* bells, Options options, Journal* journal)
     if (const platform::com::Status loaded = pending_.load(); !loaded)
         qCWarning(log::store, "edits waiting for the server are lost: %s",
                   qUtf8Printable(loaded.error().description));
+    for (const Bell& bell : bells::kTable)
+        had_.insert(bell.number, bells_->time(bell.number));
     connect(bells_, &BellCore::typed, this, &SharedStore::edited);
     connect(bells_, &BellCore::editingStarted, this, &SharedStore::editingStarted);
     connect(bells_, &BellCore::editingEnded, this, &SharedStore::editingEnded);
@@ -120,6 +122,7 @@ void SharedStore::show(int bell, const QString& value) {
         return;
     }
     bells_->showTime(bell, value);
+    had_.insert(bell, value);
     emit shown(bell);
 }
 
@@ -136,9 +139,15 @@ void SharedStore::pushed(const Edit& edit, const PushOutcome& outcome) {
         serverCell(outcome.server);
         break;
     case PushOutcome::Won:
-        if (journal_ && outcome.overwritten.bell != 0)
+        // The server judges by edit times alone; what it replaced is lost
+        // only if this computer never had it. A time it had (the set-up's
+        // upload it never read back before the server went, or an edit it
+        // was shown) was replaced knowingly, as was an edit of its own.
+        if (journal_ && outcome.overwritten.bell != 0 && outcome.overwritten.by != options_.computer &&
+            outcome.overwritten.value != had_.value(edit.bell))
             journal_->editLost(bells::bell(edit.bell), edit.value, outcome.overwritten.value,
                                outcome.overwritten.by);
+        had_.insert(edit.bell, edit.value);
         static_cast<void>(pending_.settle(edit));
         if (!pending_.contains(edit.bell))
             seen_.insert(edit.bell, edit.at);

@@ -88,6 +88,10 @@ private:
     QHash<int, bool> typed_;
     // The edit time of each bell's server value as last seen here.
     QHash<int, QDateTime> seen_;
+    // Each bell's time as this computer last had it in common with the
+    // server or its own store, before any edit still waiting to go up: its
+    // store's at start, then each time shown here or taken from here.
+    QHash<int, QString> had_;
 };
 
 // Shares the bells' store when the settings file names a server; tells the

@@ -292,10 +292,42 @@ private slots:
         QCOMPARE(storedTime(a.dir.path(), 9), QStringLiteral("10:32"));
         QCOMPARE(a.bar(), QStringLiteral("Data1"));
         QVERIFY(!QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.pending"))));
-        // Whichever pushed first, one journal tells of the lost edit.
-        const QStringList lost = a.lost() + b.lost();
-        QCOMPARE(lost, (QStringList{QStringLiteral("9"), QStringLiteral("10:32"), QStringLiteral("10:31"),
-                                    QStringLiteral("a")}));
+        // Whichever pushed first, the journal of the computer whose push met
+        // the other's edit on the server tells of the lost edit, once; bell 7's
+        // edit replaced only the time both computers had, which is no loss,
+        // also when the server went before this computer read its times.
+        const QStringList lost{QStringLiteral("9"), QStringLiteral("10:32"), QStringLiteral("10:31"),
+                               QStringLiteral("a")};
+        QVERIFY2(a.lost().isEmpty() != b.lost().isEmpty(), qPrintable((a.lost() + b.lost()).join(u' ')));
+        QCOMPARE(a.lost() + b.lost(), lost);
+    }
+
+    // A computer that never read the server's times (the server was gone
+    // from its start) edits offline. Its edit replaces a time it had too:
+    // nothing is lost. It replaces a time edited elsewhere that it never
+    // had: that edit is the lost one, journalled here.
+    void anEditOverATimeItHadLosesNothing() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        school.b->paste(8, QStringLiteral("09:50"));
+        QTRY_VERIFY(school.b->store->pending().edits().isEmpty());
+        school.a.reset();
+        school.b.reset();
+        QVERIFY(school.cluster.stop());
+
+        Computer a(QStringLiteral("a"), school.cluster.server());
+        a.clock = a.clock.addSecs(60);
+        const QString had = a.field(7)->text();
+        QVERIFY(had != QStringLiteral("09:41"));
+        a.paste(7, QStringLiteral("09:41"));
+        a.paste(8, QStringLiteral("09:51"));
+        QVERIFY2(school.cluster.start(), qPrintable(school.cluster.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(a.store->isOnline(), 10000);
+        QTRY_VERIFY(a.store->pending().edits().isEmpty());
+        QCOMPARE(a.lost(), (QStringList{QStringLiteral("8"), QStringLiteral("09:51"), QStringLiteral("09:50"),
+                                        QStringLiteral("b")}));
     }
 
     // A server whose tables or values are not as expected leaves the store
