@@ -155,10 +155,10 @@ private slots:
         // timers' time does; what a pass posts is delivered before the next.
         auto wakeUp = [&] {
             const auto by =
-                std::chrono::ceil<std::chrono::milliseconds>(platform::uiTimerSeam::nextWakeUp() - uiTime.at);
+                std::chrono::ceil<std::chrono::milliseconds>(platform::UiTimer::nextWakeUp() - uiTime.at);
             uiTime.advance(by);
             clock_.advance(by.count());
-            platform::uiTimerSeam::runPass();
+            platform::UiTimer::runPass();
             QCoreApplication::processEvents();
         };
         // Saturday night: the checks are silenced at the first look.
