@@ -31,4 +31,15 @@ function(belvor_free_to_cast)
   get_directory_property(definitions COMPILE_DEFINITIONS)
   list(REMOVE_ITEM definitions ${BELVOR_STRICT_QT_DEFINITIONS})
   set_directory_properties(PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+  # Their precompiled Qt headers (Precompile.cmake), made without the defines.
+  belvor_pch_holder(belvor_pch_free)
+endfunction()
+
+# belvor_strict_qt_without(<define>...): this folder and those below it are
+# built without those of the defines; for a folder whose code does not hold
+# them yet, named with a TODO where it is called.
+function(belvor_strict_qt_without)
+  get_directory_property(definitions COMPILE_DEFINITIONS)
+  list(REMOVE_ITEM definitions ${ARGN})
+  set_directory_properties(PROPERTIES COMPILE_DEFINITIONS "${definitions}")
 endfunction()
