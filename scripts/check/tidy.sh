@@ -6,6 +6,8 @@
 #       sources changed since the merge base with origin/main (or with
 #       $BELVOR_TIDY_BASE), and the sources beside a changed header;
 #       BELVOR_TIDY=changed does the same (scripts/check.sh passes it on)
+#   scripts/check/tidy.sh [build-dir] <file>...  those files (of any folder)
+# Plain `clang-tidy -p build-test <file>` fails on the precompiled headers.
 # It reads the sources that ship (the program, Wickle, the platform, the tools
 # the build runs); the tests and benchmarks are checked by running them, and
 # at about 8 s of CPU a file the whole tree would add minutes to every test
@@ -14,7 +16,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-test}
-mode=${2:-${BELVOR_TIDY:-all}}
+shift || true
+mode=${1:-${BELVOR_TIDY:-all}}
 [ "$mode" = changed ] && mode=--changed
 shipped="^$root/(app|platform|wickle|tools|data|packaging)/(?!.*_autogen/).*\.cpp$"
 
@@ -43,6 +46,8 @@ if [ "$mode" = --changed ]; then
     exit 0
   fi
   files=("${shipped_files[@]}")
+elif [ $# -gt 0 ]; then
+  for file in "$@"; do files+=("$(realpath "$file")"); done
 else
   files=("$shipped")
 fi
