@@ -16,14 +16,25 @@ cd "$root"
 
 begun=$(date +%s)
 at() { echo $(($(date +%s) - begun)); }
+# cpu_now: sets CPU to the seconds of processor time (user and system) this
+# shell's finished children took, which a busy machine changes less than the
+# clock's. `times` runs in this shell, not in a $(...) of its own.
+times_file=$(mktemp)
+cpu_now() {
+  times >"$times_file"
+  CPU=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d\n", s + 0.5 }' "$times_file")
+}
 # phase NAME COMMAND...: runs COMMAND under a heading; 1 if it failed.
 phase() {
-  local name=$1 start rc=0
+  local name=$1 start used rc=0
   shift
   start=$(at)
+  cpu_now
+  used=$CPU
   echo "== $name (at $start s)"
   "$@" || rc=$?
-  echo "== $name: $(($(at) - start)) s$([ $rc -eq 0 ] || echo ", FAILED")"
+  cpu_now
+  echo "== $name: $(($(at) - start)) s, $((CPU - used)) s of processor time$([ $rc -eq 0 ] || echo ", FAILED")"
   return $rc
 }
 
@@ -61,7 +72,7 @@ set -m
 ) >"$log" 2>&1 &
 beside=$!
 set +m
-trap 'kill -TERM -- "-$beside" 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'kill -TERM -- "-$beside" 2>/dev/null || true; rm -f "$log" "$times_file"' EXIT
 
 status=0
 phase "end-to-end tests" \
