@@ -20,6 +20,7 @@ at() { echo $(($(date +%s) - begun)); }
 # shell's finished children took, which a busy machine changes less than the
 # clock's. `times` runs in this shell, not in a $(...) of its own.
 times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
 cpu_now() {
   times >"$times_file"
   CPU=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d\n", s + 0.5 }' "$times_file")
