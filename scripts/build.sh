@@ -11,6 +11,9 @@ shift || true
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
+  # Without these ccache passes every compile that uses the precompiled Qt
+  # headers (cmake/Precompile.cmake) straight to the compiler.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BELVOR_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 targets=()
