@@ -28,7 +28,7 @@ QString journalReport(const QDate& date, const QList<JournalEntry>& entries, con
         if (entry.kind == Journal::kSounded)
             ++(entry.trouble ? failed : rang);
     }
-    const auto caption = [&](const JournalEntry& entry) {
+    const auto caption = [&](const JournalEntry& entry) -> QString {
         return QString(captionWidth - field(entry, 1).size(), QLatin1Char(' ')) + kRightToLeftIsolate +
                field(entry, 1) + kPopIsolate;
     };
