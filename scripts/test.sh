@@ -5,7 +5,7 @@
 # under ThreadSanitizer, and the end-to-end journeys. Exits non-zero on any failure.
 #
 # The journeys spend most of their time waiting on real minutes, so they run
-# side by side (BELVOR_E2E_JOBS at once, default 3), and everything else that
+# side by side (BELVOR_E2E_JOBS at once, default 2), and everything else that
 # needs the processor (the sanitizer builds, the checks, the unit tests) runs
 # beside them at the lowest priority, so that a journey gets the processor at
 # once when it wants it. That part's output follows the journeys'. Each phase
@@ -77,7 +77,7 @@ trap 'kill -TERM -- "-$beside" 2>/dev/null || true; rm -f "$log" "$times_file"' 
 
 status=0
 phase "end-to-end tests" \
-  ctest --test-dir "$root/build-test" -L e2e --output-on-failure -j "${BELVOR_E2E_JOBS:-3}" || status=1
+  ctest --test-dir "$root/build-test" -L e2e --output-on-failure -j "${BELVOR_E2E_JOBS:-2}" || status=1
 echo "== waiting for the checks, unit tests and sanitizer builds beside the journeys (at $(at) s)"
 wait "$beside" || status=1
 cat "$log"
