@@ -49,15 +49,16 @@ due=$(date -d "$armed 60 seconds" +%H:%M) due_next=$(date -d "$armed 120 seconds
 # The fields are typed into while their checks are armed: the next tick
 # compares what they hold then. Text12 stands in Frame1 (left column, fourth
 # row), Text17 in Frame2 (right column, first row).
+# xdotool returns before the window has taken every key: a field is asked
+# for its text until it holds all of it, so that Frame2 comes after the keys.
+field_holds() { echo "text $1" >&3; grep -q "^$2\$" "$SESSION_TMP/host.out"; }
 type_time 96 204 "$due_next"
+wait_for 10 field_holds 12 "$due_next" || host_fail "Text12 does not hold $due_next"
 echo "frame 2" >&3
 wait_said "^ok" 1 || host_fail "Frame2 was not shown"
 type_time 336 84 "$due"
+wait_for 10 field_holds 17 "$due" || host_fail "Text17 does not hold $due"
 screenshot "$SHOTS/bells-minute-frame2.png"
-echo "text 12" >&3
-echo "text 17" >&3
-wait_for 10 bash -c "grep -q '^$due_next\$' '$SESSION_TMP/host.out' && grep -q '^$due\$' '$SESSION_TMP/host.out'" ||
-  host_fail "the fields do not hold $due_next and $due"
 wait_said "^armed 1 " 1 || host_fail "timetable 1 was not armed"
 
 audio_wait_heard 150 "$SESSION_TMP/bells.raw" Athan ||
