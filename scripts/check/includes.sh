@@ -9,16 +9,8 @@
 # own API.
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
-status=0
-
-report() { # report MESSAGE: prints the findings read from stdin, if any
-  local found
-  found=$(cat)
-  if [ -n "$found" ]; then
-    printf '%s\n%s\n' "$1" "$found" >&2
-    status=1
-  fi
-}
+# shellcheck source=scripts/check/lib.sh
+. "scripts/check/lib.sh"
 
 report "platform/ includes from the program or Wickle:" < <(
   git grep -nE '^\s*#\s*include\s*["<](app|wickle)/' -- 'platform/')

@@ -8,16 +8,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 table=${SEAM_TABLE:-CONTRIBUTING.md}
-status=0
-
-report() { # report MESSAGE: prints the findings read from stdin, if any
-  local found
-  found=$(cat)
-  if [ -n "$found" ]; then
-    printf '%s\n%s\n' "$1" "$found" >&2
-    status=1
-  fi
-}
+# shellcheck source=scripts/check/lib.sh
+. "scripts/check/lib.sh"
 
 # The rows: | `namespace::setSomething` | `path/Header.h` | ... |
 rows() {
