@@ -30,10 +30,8 @@ BellChecks::BellChecks(QObject* window, FieldText fieldText, PlayerOf player)
 }
 
 void BellChecks::arm(Timetable timetable) {
-    const QString joining = platform::UiTimer::inStepWaiting(bells::kCheckIntervalMs)
-                                ? clockText(platform::clock().now().time())
-                                : QString();
     const QString armedIn = clockText(platform::clock().now().time());
+    const QString joining = platform::UiTimer::inStepWaiting(bells::kCheckIntervalMs) ? armedIn : QString();
     const bool firstMinute = armedIn == kFirstMinute;
     for (const Bell& bell : bells::of(timetable)) {
         platform::UiTimer* check = timer(bell.number);

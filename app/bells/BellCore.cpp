@@ -48,10 +48,6 @@ void BellCore::silence(Timetable timetable, const QString& why) {
     emit silenced(timetable, why);
 }
 
-bool BellCore::isArmed(int bell) const {
-    return timer(bell)->isEnabled();
-}
-
 QString BellCore::time(int bell) const {
     const QLineEdit* field = fields_.at(size_t(bell - 1));
     return field ? field->text() : QString();

@@ -52,7 +52,6 @@ public:
     void arm(Timetable timetable, Arming how = Arming::ByUser);
     // Disarms every check of a timetable for the day; `why` is told on.
     void silence(Timetable timetable, const QString& why);
-    bool isArmed(int bell) const;
     // Timer1 to Timer26.
     platform::UiTimer* timer(int bell) const { return checks_.timer(bell); }
 
