@@ -35,6 +35,7 @@ public:
     // What the minute timer does; public for tests.
     void look();
     platform::UiTimer* minuteTimer() const { return minute_; }
+    const QList<Timetable>& timetables() const { return timetables_; }
 
 private:
     void apply(DayArming::Action action, const QDate& today);
