@@ -61,7 +61,7 @@ SingleInstance::Answer carryOutLater(const QStringList& request) {
     if (line.action == CommandLine::Action::Error)
         return {false, line.error};
     if (line.action != CommandLine::Action::Run || line.arm.isEmpty())
-        return {false, QStringLiteral("the running copy carries out --arm alone")};
+        return {false, QStringLiteral("the running copy carries out --arm only")};
     const QList<Timetable> before = armedUnattended();
     QList<Timetable> fresh;
     QStringList names;
@@ -71,7 +71,8 @@ SingleInstance::Answer carryOutLater(const QStringList& request) {
             fresh << timetable;
     }
     if (fresh.isEmpty())
-        return {true, QStringLiteral("the running copy already arms %1").arg(names.join(QStringLiteral(" and ")))};
+        return {true,
+                QStringLiteral("the running copy already arms %1").arg(names.join(QStringLiteral(" and ")))};
     if (!armUnattended(fresh))
         return {false, QStringLiteral("the running copy could not arm: the timetable's window did not load")};
     return {true, QStringLiteral("the running copy armed %1").arg(names.join(QStringLiteral(" and ")))};

@@ -10,9 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform::program {
@@ -86,8 +86,7 @@ Lifetime* lifetime() {
     // The loop's end is heard from the application object, once there is one.
     static QPointer<QCoreApplication> heard;
     if (QCoreApplication* app = QCoreApplication::instance(); app && heard != app) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, made(),
-                         [] { made()->end(Cause::LoopEnded); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, made(), [] { made()->end(Cause::LoopEnded); });
         heard = app;
     }
     return made();

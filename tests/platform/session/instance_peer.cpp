@@ -35,8 +35,9 @@ int main(int argc, char* argv[]) {
     instance.answerRequestsWith([](const QStringList& words) {
         say(QStringLiteral("asked ") + words.join(QLatin1Char('|')));
         const bool done = words.value(0) == QLatin1String("--ok");
-        return SingleInstance::Answer{done, (done ? QStringLiteral("did ") : QStringLiteral("would not do ")) +
-                                                words.join(QLatin1Char(' '))};
+        return SingleInstance::Answer{done,
+                                      (done ? QStringLiteral("did ") : QStringLiteral("would not do ")) +
+                                          words.join(QLatin1Char(' '))};
     });
     return app.exec();
 }

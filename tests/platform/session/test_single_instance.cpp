@@ -74,8 +74,8 @@ public:
         const QByteArray path = QFile::encodeName(folder + QStringLiteral("/peer.socket"));
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         // A full queue refuses at once (EAGAIN): that start is not heard.
-        connected_ = fd_ >= 0 &&
-                     ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; // NOLINT
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address),
+                                           sizeof address) == 0; // NOLINT
     }
     ~RawClient() {
         if (fd_ >= 0)
@@ -85,7 +85,9 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return connected_; }
-    bool send(const QByteArray& bytes) const { return ::send(fd_, bytes.constData(), size_t(bytes.size()), 0) == bytes.size(); }
+    bool send(const QByteArray& bytes) const {
+        return ::send(fd_, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+    }
     // What came back, once the other side closed (the event loop runs meanwhile).
     QByteArray answer() const {
         QByteArray got;
@@ -192,7 +194,8 @@ private slots:
         const auto claim = SingleInstance(folder.path(), kName).claim(std::chrono::seconds(10), request);
         QCOMPARE(claim.outcome, outcome);
         QCOMPARE(claim.detail, words);
-        QCOMPARE(QString::fromUtf8(running.line()), QStringLiteral("asked ") + request.join(QLatin1Char('|')));
+        QCOMPARE(QString::fromUtf8(running.line()),
+                 QStringLiteral("asked ") + request.join(QLatin1Char('|')));
     }
 
     // A copy that takes no requests says so, and does not show itself.
@@ -212,7 +215,8 @@ private slots:
     void requestTooBigIsRefusedBeforeItIsSent_data() {
         QTest::addColumn<QStringList>("request");
         QTest::newRow("too long") << QStringList{QString(SingleInstance::kRequestBytes, QLatin1Char('a'))};
-        QTest::newRow("too many words") << QStringList(SingleInstance::kRequestWords + 1, QStringLiteral("a"));
+        QTest::newRow("too many words")
+            << QStringList(SingleInstance::kRequestWords + 1, QStringLiteral("a"));
     }
     void requestTooBigIsRefusedBeforeItIsSent() {
         QFETCH(QStringList, request);
@@ -224,7 +228,8 @@ private slots:
             asked = true;
             return SingleInstance::Answer{true, {}};
         });
-        const auto claim = SingleInstance(folder.path(), kName).claim(std::chrono::milliseconds(200), request);
+        const auto claim =
+            SingleInstance(folder.path(), kName).claim(std::chrono::milliseconds(200), request);
         QCOMPARE(claim.outcome, Outcome::Refused);
         QVERIFY(!asked);
     }
@@ -253,7 +258,8 @@ private slots:
         QVERIFY(client.connected());
         QVERIFY(client.send(sent));
         const QByteArray answer = client.answer();
-        QVERIFY2(answerStart.isEmpty() ? answer.isEmpty() : answer.startsWith(answerStart), answer.constData());
+        QVERIFY2(answerStart.isEmpty() ? answer.isEmpty() : answer.startsWith(answerStart),
+                 answer.constData());
         QVERIFY(!asked);
     }
 
