@@ -43,15 +43,6 @@ void defineForms() {
 namespace {
 using platform::session::SingleInstance;
 
-// The timetables the running copy already arms every school day.
-QList<Timetable> armedUnattended() {
-    QList<Timetable> armed;
-    if (auto* window = qobject_cast<ScheduleWindow*>(platform::forms::find(formNames::schedule)))
-        for (const Unattended* watch : window->bells()->findChildren<Unattended*>(Qt::FindDirectChildrenOnly))
-            armed += watch->timetables();
-    return armed;
-}
-
 // What the running copy does with a later start's command line. A later
 // start hands over only what it cannot do alone, that is --arm; the running
 // copy reads it with the same parser and arms as that start would have,
@@ -62,7 +53,7 @@ SingleInstance::Answer carryOutLater(const QStringList& request) {
         return {false, line.error};
     if (line.action != CommandLine::Action::Run || line.arm.isEmpty())
         return {false, QStringLiteral("the running copy carries out --arm only")};
-    const QList<Timetable> before = armedUnattended();
+    const QList<Timetable> before = Unattended::watched();
     QList<Timetable> fresh;
     QStringList names;
     for (Timetable timetable : line.arm) {
