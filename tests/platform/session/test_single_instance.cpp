@@ -312,7 +312,7 @@ private slots:
         rlimit limit{};
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
         const rlimit saved = limit;
-        limit.rlim_cur = rlim_t(openDescriptors() + 32);
+        limit.rlim_cur = rlim_t(openDescriptors()) + 32;
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
         std::vector<int> filler;
         for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
