@@ -52,7 +52,7 @@ public:
         // Later starts heard at once; the rest wait in the socket's queue.
         int visitsAtOnce = 4;
         // How long a later start has to send its line once it is heard.
-        std::chrono::milliseconds lineWithin = std::chrono::seconds(2);
+        std::chrono::milliseconds lineWithin = std::chrono::seconds(1);
         // How long accepting rests when the process is out of descriptors.
         std::chrono::milliseconds restWhenExhausted = std::chrono::seconds(1);
     };
