@@ -11,11 +11,13 @@
 #include "app/journal/JournalRecorder.h"
 #include "app/store/SharedStore.h"
 #include "app/unattended/ProgramOptions.h"
+#include "app/unattended/Unattended.h"
 #include "platform/session/DisplayServer.h"
 #include "platform/session/SingleInstance.h"
 #include "platform/toolkit/DesignFont.h"
 #include "platform/toolkit/DesktopStyle.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Program.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -39,16 +41,54 @@ void defineForms() {
 }
 
 namespace {
+using platform::session::SingleInstance;
+
+// What the running copy does with a later start's command line. A later
+// start hands over only what it cannot do alone, that is --arm; the running
+// copy reads it with the same parser and arms as that start would have,
+// which the journal records. Its words go back to that start.
+SingleInstance::Answer carryOutLater(const QStringList& request) {
+    const CommandLine line = parseCommandLine(QStringList{QStringLiteral("belvor")} + request);
+    if (line.action == CommandLine::Action::Error)
+        return {false, line.error};
+    if (line.action != CommandLine::Action::Run || line.arm.isEmpty())
+        return {false, QStringLiteral("the running copy carries out --arm only")};
+    const QList<Timetable> before = Unattended::watched();
+    QList<Timetable> fresh;
+    QStringList names;
+    for (Timetable timetable : line.arm) {
+        names << timetableOption(timetable);
+        if (!before.contains(timetable))
+            fresh << timetable;
+    }
+    if (fresh.isEmpty())
+        return {true,
+                QStringLiteral("the running copy already arms %1").arg(names.join(QStringLiteral(" and ")))};
+    if (!armUnattended(fresh))
+        return {false, QStringLiteral("the running copy could not arm: the timetable's window did not load")};
+    return {true, QStringLiteral("the running copy armed %1").arg(names.join(QStringLiteral(" and ")))};
+}
+
 // One copy per user session, since two would ring every bell twice: a later
 // start has the running copy show its main window, as the icon's
-// "اظهار البرنامج" does, and ends. Gives the exit code when this copy is to end.
-std::optional<int> joinSession(QApplication& app) {
-    using platform::session::SingleInstance;
+// "اظهار البرنامج" does, or carry out its --arm, and ends with 0, or with 1
+// and the reason when the running copy did not answer or could not do it.
+// Gives the exit code when this copy is to end.
+std::optional<int> joinSession(QApplication& app, const CommandLine& line) {
     auto* instance = new SingleInstance(SingleInstance::runtimeFolder(), QStringLiteral("belvor"), &app);
-    const SingleInstance::Claim claim = instance->claim();
+    // Arming may load the timetable's window and open the store first.
+    const QStringList request = line.arm.isEmpty() ? QStringList() : QApplication::arguments().mid(1);
+    const SingleInstance::Claim claim =
+        instance->claim(request.isEmpty() ? std::chrono::seconds(5) : std::chrono::seconds(15), request);
     switch (claim.outcome) {
     case SingleInstance::Outcome::Handed:
+        if (!claim.detail.isEmpty())
+            qCInfo(log::startup, "%s", qUtf8Printable(claim.detail));
         return 0;
+    case SingleInstance::Outcome::Refused:
+        qCWarning(log::startup, "a copy already runs and did not carry out \"%s\": %s",
+                  qUtf8Printable(request.join(QLatin1Char(' '))), qUtf8Printable(claim.detail));
+        return 1;
     case SingleInstance::Outcome::Failed:
         qCWarning(log::startup, "already running, but %s", qUtf8Printable(claim.detail));
         return 1;
@@ -60,6 +100,7 @@ std::optional<int> joinSession(QApplication& app) {
     }
     QObject::connect(instance, &SingleInstance::showRequested,
                      [] { platform::forms::show(formNames::mainWindow); });
+    instance->answerRequestsWith(carryOutLater);
     return std::nullopt;
 }
 } // namespace
@@ -72,7 +113,7 @@ int startUp(QApplication& app) {
     const CommandLine line = parseCommandLine(QApplication::arguments());
     if (const std::optional<int> code = carryOutAlone(line))
         return *code;
-    if (const std::optional<int> exitCode = joinSession(app))
+    if (const std::optional<int> exitCode = joinSession(app, line))
         return *exitCode;
     QApplication::setApplicationName(QStringLiteral("belvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -88,6 +129,8 @@ int startUp(QApplication& app) {
     // A window hidden in the notification area keeps the program alive: it
     // ends when its last window unloads, not when the last one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The session's end (logging out, a shutdown) ends the program in order.
+    platform::program::endWithSession();
 
     defineForms();
     if (!startUnattended(line, QApplication::arguments()))

@@ -67,7 +67,7 @@ QString JournalEntry::sentence() const {
         return QStringLiteral("bell %1 \"%2\": the edit \"%4\" made on %5 lost to the later \"%3\"")
             .arg(field(0), field(1), field(2), field(3), field(4));
     if (kind == Journal::kEnd)
-        return QStringLiteral("ended");
+        return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
 }
 
@@ -83,8 +83,8 @@ void Journal::started(const QStringList& arguments) {
     write(kStart, arguments.mid(1));
 }
 
-void Journal::ended() {
-    write(kEnd, {});
+void Journal::ended(const QString& why) {
+    write(kEnd, why.isEmpty() ? QStringList() : QStringList{why});
 }
 
 void Journal::armed(Timetable timetable, bool unattended) {

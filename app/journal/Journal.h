@@ -42,7 +42,8 @@ public:
     void addSink(Sink sink) { sinks_.append(std::move(sink)); }
 
     void started(const QStringList& arguments);
-    void ended();
+    // `why`: what ended the program, in the journal's words.
+    void ended(const QString& why = {});
     void armed(Timetable timetable, bool unattended);
     void silenced(Timetable timetable, const QString& why);
     // `at`: when the bell's check sounded it; the outcome may come later.

@@ -55,6 +55,27 @@ void notifyTrouble(const JournalEntry& entry) {
                                   entry.fields.value(2), entry.fields.value(3));
     platform::desktopNotice::show(QStringLiteral("belvor"), summary, body, true);
 }
+
+QString endedBy(platform::program::Cause cause) {
+    using platform::program::Cause;
+    switch (cause) {
+    case Cause::Asked:
+        return QStringLiteral("exit");
+    case Cause::LoopEnded:
+        return QStringLiteral("windows closed");
+    case Cause::Terminated:
+        return QStringLiteral("SIGTERM");
+    case Cause::HungUp:
+        return QStringLiteral("SIGHUP");
+    case Cause::DisplayLost:
+        return QStringLiteral("display lost");
+    case Cause::Exited:
+        return QStringLiteral("exited");
+    case Cause::Running:
+        break;
+    }
+    return {};
+}
 } // namespace
 
 Journal* programJournal() {
@@ -78,7 +99,7 @@ void startProgramJournal(const QStringList& arguments) {
     theJournal() = &journal;
     journal.started(arguments);
     QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending,
-                     [] { theJournal()->ended(); });
+                     [] { theJournal()->ended(endedBy(platform::program::lifetime()->cause())); });
 }
 
 void recordInJournal(BellCore* core) {

@@ -77,15 +77,17 @@ std::optional<int> runAlone(int argc, char** argv) {
 
 bool startUnattended(const CommandLine& line, const QStringList& arguments) {
     startProgramJournal(arguments);
-    if (line.arm.isEmpty())
-        return false;
+    return !line.arm.isEmpty() && armUnattended(line.arm);
+}
+
+bool armUnattended(const QList<Timetable>& timetables) {
     SettingsFile settings = SettingsFile::read(settingsPath());
     SchoolDays days = SchoolDays::from(settings);
     for (const QString& problem : settings.problems()) {
         print(stderr, QStringLiteral("belvor: %1\n").arg(problem));
         programJournal()->settingsProblem(problem);
     }
-    return Unattended::start(line.arm, std::move(days)) != nullptr;
+    return Unattended::start(timetables, std::move(days)) != nullptr;
 }
 
 } // namespace belvor

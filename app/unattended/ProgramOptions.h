@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/bells/BellTable.h"
+
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -21,5 +24,10 @@ std::optional<int> runAlone(int argc, char** argv);
 // file, whose problems are told on the standard error, in the journal and as
 // a desktop notification. False when the main window is to be shown as usual.
 bool startUnattended(const CommandLine& line, const QStringList& arguments);
+
+// Arms `timetables` unattended, as --arm does, with the settings file read
+// and its problems told as above; false when the schedule window could not
+// be made.
+bool armUnattended(const QList<Timetable>& timetables);
 
 } // namespace belvor

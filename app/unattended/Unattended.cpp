@@ -9,6 +9,13 @@
 namespace belvor {
 
 namespace {
+// Kept to the process's end: a watch may go with its window after the
+// statics have.
+QList<Unattended*>& living() {
+    static auto* watches = new QList<Unattended*>;
+    return *watches;
+}
+
 QString whySilent(SchoolDays::Kind kind) {
     return kind == SchoolDays::Kind::Holiday ? QStringLiteral("holiday") : QStringLiteral("weekend");
 }
@@ -30,8 +37,20 @@ Unattended::Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays 
     minute_->setInStep(true);
     connect(minute_, &platform::UiTimer::tick, this, &Unattended::look);
     minute_->setEnabled(true);
+    living().append(this);
     const QDate today = platform::clock().now().date();
     apply(days_.start(today), today);
+}
+
+Unattended::~Unattended() {
+    living().removeOne(this);
+}
+
+QList<Timetable> Unattended::watched() {
+    QList<Timetable> timetables;
+    for (const Unattended* watch : living())
+        timetables += watch->timetables_;
+    return timetables;
 }
 
 void Unattended::look() {

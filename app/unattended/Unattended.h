@@ -31,10 +31,16 @@ public:
     static Unattended* start(const QList<Timetable>& timetables, SchoolDays days);
 
     Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days);
+    ~Unattended() override;
+    Unattended(const Unattended&) = delete;
+    Unattended& operator=(const Unattended&) = delete;
 
     // What the minute timer does; public for tests.
     void look();
     platform::UiTimer* minuteTimer() const { return minute_; }
+
+    // The timetables every watch that lives arms each school day.
+    static QList<Timetable> watched();
 
 private:
     void apply(DayArming::Action action, const QDate& today);

@@ -1,5 +1,6 @@
 // Ends the program from inside a nested event loop, or by unloading its last
-// window, and reports, on standard output, every handler that still ran and
+// window, or waits for the session to end it (a signal, an exit from under
+// the loop), and reports, on standard output, every handler that still ran and
 // when the program's end was told. The toolkit test reads what it printed.
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Forms.h"
@@ -34,6 +35,23 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     });
 
+    if (where == QLatin1String("session") || where == QLatin1String("exit")) {
+        platform::program::endWithSession();
+        QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending, [] {
+            std::printf("cause %d\n", int(platform::program::lifetime()->cause()));
+            std::fflush(stdout);
+        });
+        QTimer::singleShot(0, [where] {
+            std::puts("waiting");
+            std::fflush(stdout);
+            // As the toolkit does when the display's connection breaks.
+            if (where == QLatin1String("exit"))
+                QTimer::singleShot(0, [] { std::exit(1); });
+        });
+        app.exec();
+        std::puts("returned from the event loop");
+        return 3;
+    }
     QTimer::singleShot(0, [where] {
         std::puts("handler started");
         std::fflush(stdout);

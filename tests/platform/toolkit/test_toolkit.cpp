@@ -17,8 +17,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <vector>
+
+Q_DECLARE_METATYPE(platform::program::Cause)
 
 using belvor::test::FakeUiTime;
 using platform::Form;
@@ -551,6 +554,41 @@ private slots:
         QVERIFY(out.indexOf(QStringLiteral("handler started")) < out.indexOf(QStringLiteral("ending heard")));
         QVERIFY(out.indexOf(QStringLiteral("ending heard")) <
                 out.indexOf(QStringLiteral("returned from the event loop")));
+    }
+
+    // The session's end, a real signal to the process or an exit from under
+    // the event loop, tells the listeners why before the process goes; a
+    // signal ends it with 0.
+    void sessionEndIsTold_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signal"); // 0: the process exits by itself
+        QTest::addColumn<platform::program::Cause>("cause");
+        QTest::addColumn<int>("exitCode");
+        using platform::program::Cause;
+        QTest::newRow("SIGTERM") << "session" << int(SIGTERM) << Cause::Terminated << 0;
+        QTest::newRow("SIGHUP") << "session" << int(SIGHUP) << Cause::HungUp << 0;
+        QTest::newRow("exit from under the loop") << "exit" << 0 << Cause::Exited << 1;
+    }
+    void sessionEndIsTold() {
+        QFETCH(QString, mode);
+        QFETCH(int, signal);
+        QFETCH(platform::program::Cause, cause);
+        QFETCH(int, exitCode);
+        QProcess probe;
+        probe.start(qEnvironmentVariable("BELVOR_BIN_DIR") + QStringLiteral("/end_probe"), {mode});
+        QVERIFY(probe.waitForStarted(20000));
+        QByteArray out;
+        while (!out.contains("waiting\n") && probe.waitForReadyRead(20000))
+            out += probe.readAllStandardOutput();
+        QVERIFY(out.contains("waiting\n"));
+        if (signal != 0)
+            QCOMPARE(::kill(pid_t(probe.processId()), signal), 0);
+        QVERIFY(probe.waitForFinished(20000));
+        out += probe.readAllStandardOutput();
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), exitCode);
+        QCOMPARE(QString::fromLocal8Bit(out).trimmed(),
+                 QStringLiteral("waiting\nending heard\ncause %1").arg(int(cause)));
     }
 
     // Those who listen hear the end before the process exits; a test's
