@@ -61,7 +61,6 @@ wait_for 30 armed || fail "the timetable was not armed"
 LOOK_MS=$(($(now_ms) + 60000)) # the check's first look, a tenth of a second early at most
 set_offset $(($(epoch_ms "$DAY 07:00:58") + 500 - LOOK_MS)) # the look at 07:00:57.5 to 07:00:58.5
 
-grep -q "	unringable	18	.*	7:15	can never ring" "$JOURNAL_FILE" || fail "bell 18's time was not named at Run"
 
 # Stopped three seconds before the look, continued six seconds later.
 wait_for 70 until_ms $((LOOK_MS - 3000)) || fail "the real clock did not come round"
@@ -82,13 +81,15 @@ echo "$line"
 wait_for 20 grep -q "^${DAY}T07:01:0[0-9]	sounded	17	.*	Ring.wav	played" "$JOURNAL_FILE" ||
   fail "bell 17's sounding was not journalled"
 ! grep -q "	missed	" "$JOURNAL_FILE" || fail "a bell was journalled as missed"
+grep -q "^${DAY}T06:59:[0-9]*	unringable	18	.*	7:15	can never ring" "$JOURNAL_FILE" ||
+  fail "bell 18's time was not named at Run"
 
 audio_wait_heard 20 "$SESSION_TMP/bells.raw" Ring || fail "bell 17 was not heard"
 audio_record_stop
 sounds=$(audio_sounds "$SESSION_TMP/bells.raw")
 echo "$sounds"
 [ "$(echo "$sounds" | awk '$5 == "Ring"' | wc -l)" = 1 ] || fail "bell 17 was heard more than once"
-heard_ms=$(echo "$sounds" | awk -v rec="$REC_MS" '$5 == "Ring" { printf "%d\n", rec + $2 * 1000 }')
+heard_after=$(echo "$sounds" | awk -v since=$((REC_MS - CONT_MS)) '$5 == "Ring" { printf "%d\n", since + $2 * 1000 }')
 
 "$BELVOR_BIN_DIR/belvor" --journal "$DAY" >"$SESSION_TMP/report.txt"
 cat "$SESSION_TMP/report.txt"
@@ -98,6 +99,6 @@ grep -q "1 rang, 0 could not sound, 1 can never ring" "$SESSION_TMP/report.txt" 
 
 # What a school waits for: the ring after the stall's end.
 printf 'stall %d ms; rung %d ms and heard %d ms after the stall ended\n' \
-  $((CONT_MS - STOP_MS)) $((RUNG_MS - CONT_MS)) $((heard_ms - CONT_MS))
+  $((CONT_MS - STOP_MS)) $((RUNG_MS - CONT_MS)) "$heard_after"
 [ $((RUNG_MS - CONT_MS)) -le 2000 ] || fail "rung $((RUNG_MS - CONT_MS)) ms after the stall ended"
 echo "bells stall journey passed"
