@@ -282,6 +282,24 @@ private slots:
         QCOMPARE(b.passed, passed);
     }
 
+    // Armed in the day's first minute, a check compares it at once, and its
+    // ticks after do not look back at it: a 00:00 bell sounds once, on time,
+    // even when the first tick comes late, over the next minute.
+    void theFirstMinuteIsComparedOnce() {
+        Bench b;
+        b.fields[3] = QStringLiteral("00:00");
+        b.at(0, 0, 10);
+        b.checks.arm(Timetable::WithFiveMinutes);
+        QVERIFY(b.player.calls.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(b.player.calls, soundingOf(QStringLiteral("Ring.wav")));
+        b.checks.timer(3)->setEnabled(true); // as if it had not sounded
+        b.at(0, 2, 15);
+        b.tick(3);
+        QCOMPARE(b.player.calls, soundingOf(QStringLiteral("Ring.wav")));
+        QCOMPARE(b.passed, QStringList());
+    }
+
     // A missed bell is told once, and sounds the next time its minute comes.
     void aMissedBellSoundsInItsNextMinute() {
         Bench b;
@@ -327,9 +345,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, canRing);
         QCOMPARE(BellChecks::canRing(text), canRing);
-        // The same rule as the checks' comparison at 07:15.
-        if (text != QStringLiteral("07:15"))
-            return;
+    }
+
+    void everyMinuteOfTheDayCanRing() {
         for (int minute = 0; minute < 24 * 60; ++minute)
             QVERIFY(BellChecks::canRing(BellChecks::clockText(QTime(minute / 60, minute % 60))));
     }
