@@ -13,6 +13,27 @@ namespace {
 // The player's notify codes (see MultimediaControl::done).
 constexpr int kAborted = 4;
 constexpr int kFailure = 8;
+
+// What the data bars say of armed bells whose time can never ring: the
+// bells in brief, each bell's text in detail.
+std::pair<QString, QString> unringableWords(const QList<int>& bells,
+                                            const std::function<QString(int)>& time) {
+    if (bells.isEmpty())
+        return {};
+    QStringList numbers, lines;
+    for (int bell : bells) {
+        numbers << QString::number(bell);
+        lines << QStringLiteral("الجرس %1 «%2» لن يرن: الوقت يكتب hh:mm من 00:00 إلى 23:59")
+                     .arg(bell)
+                     .arg(time(bell));
+    }
+    return {QStringLiteral("أجراس لن ترن: %1").arg(numbers.join(QStringLiteral("، "))),
+            lines.join(QLatin1Char('\n'))};
+}
+
+QString joined(const QString& a, const QString& b, const QString& between) {
+    return a.isEmpty() ? b : b.isEmpty() ? a : a + between + b;
+}
 } // namespace
 
 BellCore::BellCore(QWidget* window, const Fields& fields, platform::MultimediaControl* ownPlayer)
@@ -29,6 +50,12 @@ BellCore::BellCore(QWidget* window, const Fields& fields, platform::MultimediaCo
         connect(field, &QLineEdit::editingFinished, this, [this, n = bell.number] { editingFinished(n); });
     }
     checks_.onSounded([this](int bell) { bellSounded(bell); });
+    checks_.onPassed([this](const BellChecks::Passed& passed) {
+        if (passed.sounded)
+            emit soundedLate(passed.bell, passed.minute, passed.secondsAfter);
+        else
+            emit missed(passed.bell, passed.minute, passed.secondsAfter);
+    });
     connect(ownPlayer, &platform::MultimediaControl::done, this, &BellCore::soundingDone);
 }
 
@@ -40,12 +67,14 @@ void BellCore::run(Timetable timetable, Arming how) {
 void BellCore::arm(Timetable timetable, Arming how) {
     checks_.arm(timetable);
     emit armed(timetable, how == Arming::Unattended);
+    remark();
 }
 
 void BellCore::silence(Timetable timetable, const QString& why) {
     for (const Bell& bell : bells::of(timetable))
         timer(bell.number)->setEnabled(false);
     emit silenced(timetable, why);
+    remark();
 }
 
 QString BellCore::time(int bell) const {
@@ -58,10 +87,34 @@ void BellCore::showTime(int bell, const QString& value) {
     // The data control behind the field writes the new text into the store.
     if (field && field->text() != value)
         field->setText(value);
+    remark();
 }
 
 void BellCore::setStoreRemark(const QString& brief, const QString& detail) {
-    emit storeRemarked(brief, detail);
+    storeBrief_ = brief;
+    storeDetail_ = detail;
+    const auto [bellsBrief, bellsDetail] =
+        unringableWords(unringable_, [this](int bell) { return time(bell); });
+    emit storeRemarked(joined(storeBrief_, bellsBrief, QStringLiteral(" — ")),
+                       joined(storeDetail_, bellsDetail, QStringLiteral("\n")));
+}
+
+QList<int> BellCore::unringable() const {
+    QList<int> bells;
+    for (const Bell& bell : bells::kTable) {
+        const QString text = time(bell.number);
+        if (timer(bell.number)->isEnabled() && !text.isEmpty() && !BellChecks::canRing(text))
+            bells << bell.number;
+    }
+    return bells;
+}
+
+void BellCore::remark() {
+    QList<int> now = unringable();
+    if (now == unringable_)
+        return;
+    unringable_ = std::move(now);
+    setStoreRemark(storeBrief_, storeDetail_);
 }
 
 platform::mci::Player& BellCore::player() const {
@@ -114,6 +167,7 @@ void BellCore::editingFinished(int bell) {
         return;
     const QString was = std::exchange(before, now);
     emit timeChanged(bell, was, now);
+    remark();
 }
 
 int BellCore::bellOf(const QObject* field) const {

@@ -63,6 +63,9 @@ public:
     // Words for the data bars about the store's other side (the server);
     // empty words take the remark away.
     void setStoreRemark(const QString& brief, const QString& detail);
+    // The armed bells whose time can never ring (BellChecks::canRing); an
+    // empty field is a bell not used, and not among them.
+    QList<int> unringable() const;
 
     // The player the checks sound on: the window's own, unless a test put
     // another in.
@@ -88,7 +91,13 @@ signals:
     // The bell's field took or lost the keyboard focus.
     void editingStarted(int bell);
     void editingEnded(int bell);
+    // Words for the data bars: the store's remark, and the armed bells whose
+    // time can never ring.
     void storeRemarked(const QString& brief, const QString& detail);
+    // A bell's check found its minute passed: sounded `seconds` after that
+    // minute ended, or missed, when that was too long ago.
+    void soundedLate(int bell, const QString& minute, qint64 seconds);
+    void missed(int bell, const QString& minute, qint64 seconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +107,8 @@ private:
     void soundingDone(int notifyCode);
     void editingFinished(int bell);
     int bellOf(const QObject* field) const;
+    // Tells the data bars the remarks again when the unringable bells change.
+    void remark();
 
     std::array<QPointer<QLineEdit>, bells::kCount> fields_;
     QPointer<platform::MultimediaControl> own_;
@@ -111,6 +122,8 @@ private:
     QQueue<Playing> playing_;
     // Each bell's time as its editing last ended.
     std::array<QString, bells::kCount> times_;
+    QString storeBrief_, storeDetail_;
+    QList<int> unringable_;
 };
 
 } // namespace belvor

@@ -12,6 +12,9 @@ const QString Journal::kSounded = QStringLiteral("sounded");
 const QString Journal::kTime = QStringLiteral("time");
 const QString Journal::kSettings = QStringLiteral("settings");
 const QString Journal::kLost = QStringLiteral("lost");
+const QString Journal::kLate = QStringLiteral("late");
+const QString Journal::kMissed = QStringLiteral("missed");
+const QString Journal::kUnringable = QStringLiteral("unringable");
 
 namespace {
 // A field never spans a tab or a line of the file.
@@ -40,9 +43,10 @@ std::optional<JournalEntry> JournalEntry::fromLine(const QString& line) {
         return std::nullopt;
     entry.kind = parts.takeFirst();
     entry.fields = parts;
-    entry.trouble =
-        entry.kind == Journal::kSettings || (entry.kind == Journal::kSounded && parts.size() >= 4 &&
-                                             parts.at(3) != Journal::outcomeText(SoundOutcome::Played));
+    entry.trouble = entry.kind == Journal::kSettings || entry.kind == Journal::kMissed ||
+                    entry.kind == Journal::kUnringable ||
+                    (entry.kind == Journal::kSounded && parts.size() >= 4 &&
+                     parts.at(3) != Journal::outcomeText(SoundOutcome::Played));
     return entry;
 }
 
@@ -66,6 +70,11 @@ QString JournalEntry::sentence() const {
     if (kind == Journal::kLost)
         return QStringLiteral("bell %1 \"%2\": the edit \"%4\" made on %5 lost to the later \"%3\"")
             .arg(field(0), field(1), field(2), field(3), field(4));
+    if (kind == Journal::kLate)
+        return QStringLiteral("bell %1 \"%2\" of %3 rang %4 s after its minute")
+            .arg(field(0), field(1), field(2), field(3));
+    if (kind == Journal::kMissed || kind == Journal::kUnringable)
+        return QStringLiteral("bell %1 \"%2\" (%3): %4").arg(field(0), field(1), field(2), field(3));
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
@@ -110,6 +119,25 @@ void Journal::timeChanged(const Bell& bell, const QString& oldText, const QStrin
 
 void Journal::editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn) {
     write(kLost, {QString::number(bell.number), bells::text(bell.caption).trimmed(), kept, lost, lostOn});
+}
+
+void Journal::late(const Bell& bell, const QString& minute, qint64 seconds) {
+    write(kLate, {QString::number(bell.number), bells::text(bell.caption).trimmed(), minute,
+                  QString::number(seconds)});
+}
+
+void Journal::missed(const Bell& bell, const QString& minute, qint64 seconds) {
+    const QString why = QStringLiteral("missed: its minute had ended %1 min before the program could look "
+                                       "(the computer asleep or stopped, or its clock set forward)")
+                            .arg(seconds / 60);
+    write(kMissed, {QString::number(bell.number), bells::text(bell.caption).trimmed(), minute, why}, true);
+}
+
+void Journal::unringable(const Bell& bell, const QString& text) {
+    write(kUnringable,
+          {QString::number(bell.number), bells::text(bell.caption).trimmed(), text,
+           QStringLiteral("can never ring: a time is written hh:mm, 00:00 to 23:59")},
+          true);
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -54,11 +54,18 @@ public:
     // Two computers edited a bell's time while apart: `kept` is the later
     // edit, `lost` the earlier, made on `lostOn`.
     void editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn);
+    // The clock passed the bell's minute between two looks of its check: it
+    // sounded `seconds` after that minute ended, or was missed.
+    void late(const Bell& bell, const QString& minute, qint64 seconds);
+    void missed(const Bell& bell, const QString& minute, qint64 seconds);
+    // An armed bell whose time `text` can never ring.
+    void unringable(const Bell& bell, const QString& text);
 
     static QString outcomeText(SoundOutcome outcome);
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
+    static const QString kLate, kMissed, kUnringable;
 
 private:
     void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});

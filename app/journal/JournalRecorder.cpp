@@ -14,8 +14,18 @@
 namespace belvor {
 
 JournalRecorder::JournalRecorder(BellCore* core, Journal& journal) : QObject(core) {
-    connect(core, &BellCore::armed, this,
-            [&journal](Timetable timetable, bool unattended) { journal.armed(timetable, unattended); });
+    connect(core, &BellCore::armed, this, [core, &journal](Timetable timetable, bool unattended) {
+        journal.armed(timetable, unattended);
+        for (int bell : core->unringable())
+            if (bells::bell(bell).timetable == timetable)
+                journal.unringable(bells::bell(bell), core->time(bell));
+    });
+    connect(core, &BellCore::soundedLate, this, [&journal](int bell, const QString& minute, qint64 seconds) {
+        journal.late(bells::bell(bell), minute, seconds);
+    });
+    connect(core, &BellCore::missed, this, [&journal](int bell, const QString& minute, qint64 seconds) {
+        journal.missed(bells::bell(bell), minute, seconds);
+    });
     connect(core, &BellCore::silenced, this,
             [&journal](Timetable timetable, const QString& why) { journal.silenced(timetable, why); });
     connect(core, &BellCore::reported, this,
@@ -49,7 +59,9 @@ void notifyTrouble(const JournalEntry& entry) {
         return;
     }
     // Which bell, when and why.
-    const QString summary = QStringLiteral("الجرس لم يرن: %1").arg(entry.fields.value(1));
+    const QString summary = (entry.kind == Journal::kUnringable ? QStringLiteral("الجرس لن يرن: %1")
+                                                                : QStringLiteral("الجرس لم يرن: %1"))
+                                .arg(entry.fields.value(1));
     const QString body = QStringLiteral("%1 — bell %2 (%3): %4")
                              .arg(QLocale().toString(entry.at, QLocale::ShortFormat), entry.fields.value(0),
                                   entry.fields.value(2), entry.fields.value(3));

@@ -168,7 +168,7 @@ bool recording() {
 int onset(int runs) {
     WorkFolder work;
     ScheduleWindow* window = openSchedule();
-    belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 0, 30)));
+    belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(6, 59, 30)));
     belvor::test::ScopedSeam useClock(platform::setClock, &clock);
     window->field(1)->setText(QStringLiteral("07:00"));
     Listener listener;
@@ -195,8 +195,10 @@ int onset(int runs) {
         spinUntil([&] { return listener.quietFor(300); }, 5000);
         // Bell 1 alone armed again: arming its timetable while its other
         // checks tick would take their phase, and a tick in the minute of
-        // arming then compares nothing.
+        // arming then compares nothing. Each round's tick comes a day later,
+        // in bell 1's minute: a check compares no minute twice.
         window->timer(1)->setEnabled(true);
+        clock.set(QDateTime(clock.now().date().addDays(1), QTime(7, 0, 30)));
         listener.reset();
         qint64 t0 = listener.nowNs();
         emit window->timer(1)->tick();

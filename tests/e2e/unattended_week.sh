@@ -2,10 +2,11 @@
 # A school week with no one at the keyboard: belvor started with --arm under a
 # faked clock that runs ten times fast and is moved forward between mornings.
 # Wednesday is a holiday in the settings file, Thursday rings, a sleep over
-# bell 18's minute leaves it silent, Friday and Saturday stay silent, Sunday
-# rings again; then Ring.wav is removed before Sunday's second bell, which the
-# journal records as a missing file and a stand-in notification service on a
-# private session bus hears of. Every bell is heard once at the null sink.
+# bell 18's minute leaves it silent and journalled as missed, Friday and
+# Saturday stay silent, Sunday rings again; then Ring.wav is removed before
+# Sunday's second bell, which the journal records as a missing file and a
+# stand-in notification service on a private session bus hears of. Every bell
+# is heard once at the null sink.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 # A failure shows the journal too.
@@ -79,13 +80,13 @@ wait_for 60 clock_past "2026-12-16 07:02:00" || fail "the clock did not run"
 # seen within a minute: each morning is reached two minutes before its first
 # bell, and seen by 06:59.
 
-# Thursday: armed at the first look, bell 17 rings; a sleep over 07:01 keeps
-# bell 18 silent.
+# Thursday: armed at the first look, bell 17 rings; a sleep over 07:01 until
+# more than two minutes after it keeps bell 18 silent, journalled as missed.
 jump_to "2026-12-17 06:58:00"
 wait_for 30 logged "2026-12-17T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Thursday was not armed"
 wait_for 30 logged "2026-12-17T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Thursday"
-jump_to "2026-12-17 07:02:10"
-wait_for 60 clock_past "2026-12-17 07:03:00" || fail "the clock did not run"
+jump_to "2026-12-17 07:04:10"
+wait_for 30 logged "2026-12-17T07:0[45]:[0-9]*	missed	18	.*	07:01	missed: " || fail "bell 18 was not journalled as missed"
 [ "$(sounded_on 2026-12-17 18)" = 0 ] || fail "bell 18 rang late after the sleep"
 
 # Friday and Saturday: silent.

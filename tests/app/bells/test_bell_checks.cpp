@@ -35,6 +35,16 @@ struct Bench {
                       [this]() -> platform::mci::Player& { return player; }};
 
     belvor::test::ScopedSeam<const platform::Clock*> useClock{platform::setClock, &clock};
+    // Each passed minute as "late 07:15 2" or "missed 13:58 123".
+    QStringList passed;
+
+    Bench() {
+        checks.onPassed([this](const BellChecks::Passed& p) {
+            passed << QStringLiteral("%1 %2 %3")
+                          .arg(p.sounded ? QStringLiteral("late") : QStringLiteral("missed"), p.minute)
+                          .arg(p.secondsAfter);
+        });
+    }
 
     void at(int h, int m, int s) { clock.setTime(QTime(h, m, s)); }
     // The tick as the timer delivers it.
@@ -212,21 +222,134 @@ private slots:
         QCOMPARE(b.armed(2), soundsAt.isNull());
     }
 
-    // A tick delivered late skips the minute between two ticks: that bell
-    // stays silent and armed, and sounds the next time its minute comes.
-    void aLateTickSkipsAMinute() {
+    // Two ticks that fall more than a clock minute apart (the clock stepped
+    // forward, the program stopped or asleep) compare every minute between
+    // them: a bell whose minute ended less than two minutes before sounds at
+    // once, late; an older one is missed, silent and still armed. A clock set
+    // back compares no minute twice.
+    void minutesBetweenTwoTicks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("ticks"); // the first is the arming
+        QTest::addColumn<int>("soundsAt");      // the tick, from 1; 0: silent
+        QTest::addColumn<QStringList>("passed");
+        const auto ticks = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+        QTest::newRow("on time") << "07:15" << ticks("07:13:57 07:14:57 07:15:57") << 2 << QStringList();
+        QTest::newRow("clock stepped 5 s forward across the minute")
+            << "07:15" << ticks("07:13:57 07:14:57 07:16:02") << 2 << QStringList{"late 07:15 2"};
+        QTest::newRow("a 6 s stall over the tick at the minute's end")
+            << "07:15" << ticks("07:13:58 07:14:58 07:16:03") << 2 << QStringList{"late 07:15 3"};
+        QTest::newRow("a tick drifted past the minute's end")
+            << "07:15" << ticks("07:13:50 07:14:50 07:16:20") << 2 << QStringList{"late 07:15 20"};
+        QTest::newRow("6 minutes stopped, the bell in its last two")
+            << "14:00" << ticks("13:53:55 13:54:55 14:01:03") << 2 << QStringList{"late 14:00 3"};
+        QTest::newRow("6 minutes stopped, the bell earlier")
+            << "13:58" << ticks("13:53:55 13:54:55 14:01:03 14:02:03") << 0
+            << QStringList{"missed 13:58 123"};
+        QTest::newRow("a big jump forward") << "08:00" << ticks("07:13:57 07:14:57 10:00:20 10:01:20") << 0
+                                            << QStringList{"missed 08:00 7160"};
+        QTest::newRow("set back after it rang")
+            << "07:15" << ticks("07:13:57 07:15:01 07:14:58 07:15:58 07:16:58") << 1 << QStringList();
+        QTest::newRow("set back across its minute before it came")
+            << "07:15" << ticks("07:13:57 07:14:57 07:14:05 07:15:05") << 3 << QStringList();
+        QTest::newRow("set back an hour counts on from there")
+            << "07:15" << ticks("08:13:57 08:14:57 07:14:05 07:15:05") << 3 << QStringList();
+        QTest::newRow("a minute before the arming is not looked at")
+            << "07:15" << ticks("07:15:30 07:17:40") << 0 << QStringList();
+        QTest::newRow("a text that can never ring")
+            << "7:15" << ticks("07:13:57 07:14:57 07:16:02") << 0 << QStringList();
+    }
+
+    void minutesBetweenTwoTicks() {
+        QFETCH(QString, field);
+        QFETCH(QStringList, ticks);
+        QFETCH(int, soundsAt);
+        QFETCH(QStringList, passed);
+        Bench b;
+        b.fields[3] = field;
+        b.clock.setTime(QTime::fromString(ticks.takeFirst()));
+        b.checks.arm(Timetable::WithFiveMinutes);
+        int soundedAt = 0;
+        for (int i = 0; i < ticks.size(); ++i) {
+            b.clock.setTime(QTime::fromString(ticks.at(i)));
+            b.tick(3);
+            if (!b.player.calls.isEmpty() && soundedAt == 0)
+                soundedAt = i + 1;
+        }
+        QCOMPARE(soundedAt, soundsAt);
+        // Never twice.
+        QCOMPARE(b.player.calls, soundsAt ? soundingOf(QStringLiteral("Ring.wav")) : QStringList());
+        QCOMPARE(b.armed(3), soundsAt == 0);
+        QCOMPARE(b.passed, passed);
+    }
+
+    // Armed in the day's first minute, a check compares it at once, and its
+    // ticks after do not look back at it: a 00:00 bell sounds once, on time,
+    // even when the first tick comes late, over the next minute.
+    void theFirstMinuteIsComparedOnce() {
+        Bench b;
+        b.fields[3] = QStringLiteral("00:00");
+        b.at(0, 0, 10);
+        b.checks.arm(Timetable::WithFiveMinutes);
+        QVERIFY(b.player.calls.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(b.player.calls, soundingOf(QStringLiteral("Ring.wav")));
+        b.checks.timer(3)->setEnabled(true); // as if it had not sounded
+        b.at(0, 2, 15);
+        b.tick(3);
+        QCOMPARE(b.player.calls, soundingOf(QStringLiteral("Ring.wav")));
+        QCOMPARE(b.passed, QStringList());
+    }
+
+    // A missed bell is told once, and sounds the next time its minute comes.
+    void aMissedBellSoundsInItsNextMinute() {
         Bench b;
         b.fields[3] = QStringLiteral("07:15");
         b.checks.arm(Timetable::WithFiveMinutes);
         b.at(7, 14, 50);
         b.tick(3);
-        b.at(7, 16, 20);
+        b.at(7, 20, 20);
+        b.tick(3);
+        b.at(7, 21, 20);
         b.tick(3);
         QVERIFY(b.player.calls.isEmpty());
-        QVERIFY(b.armed(3));
+        QCOMPARE(b.passed, QStringList{"missed 07:15 260"});
         b.clock.set(QDateTime(QDate(2026, 9, 2), QTime(7, 15, 20)));
         b.tick(3);
         QCOMPARE(b.player.calls, soundingOf(QStringLiteral("Ring.wav")));
+        QCOMPARE(b.passed.size(), 1);
+    }
+
+    // What can ring is the clock's own writing of a minute and nothing else;
+    // every minute of the day can.
+    void whatCanRing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("canRing");
+        QTest::newRow("07:15") << "07:15" << true;
+        QTest::newRow("00:00") << "00:00" << true;
+        QTest::newRow("23:59") << "23:59" << true;
+        QTest::newRow("no leading zero") << "7:15" << false;
+        QTest::newRow("space before") << " 07:15" << false;
+        QTest::newRow("space after") << "07:15 " << false;
+        QTest::newRow("24:00") << "24:00" << false;
+        QTest::newRow("07:60") << "07:60" << false;
+        QTest::newRow("other separator") << "07.05" << false;
+        QTest::newRow("with seconds") << "07:15:00" << false;
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٠٧:١٥") << false;
+        QTest::newRow("eastern arabic-indic digits") << QStringLiteral("۰۷:۱۵") << false;
+        QTest::newRow("fullwidth digits") << QStringLiteral("０７:１５") << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("word") << "noon" << false;
+    }
+
+    void whatCanRing() {
+        QFETCH(QString, text);
+        QFETCH(bool, canRing);
+        QCOMPARE(BellChecks::canRing(text), canRing);
+    }
+
+    void everyMinuteOfTheDayCanRing() {
+        for (int minute = 0; minute < 24 * 60; ++minute)
+            QVERIFY(BellChecks::canRing(BellChecks::clockText(QTime(minute / 60, minute % 60))));
     }
 
     // Two bells of one minute both sound, one after the other on the single

@@ -272,11 +272,13 @@ private slots:
         QTest::keyClicks(w->field(19), QStringLiteral("08:01"));
         QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 3), QStringLiteral("08:01"));
 
-        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 1, 12)));
+        // Armed in the minute before: the minute of arming is not compared.
+        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 0, 12)));
         belvor::test::ScopedSeam useClock(platform::setClock, &clock);
         w->bells()->arm(Timetable::WithoutFiveMinutes);
         for (int bell = 1; bell <= 26; ++bell)
             QCOMPARE(w->timer(bell)->isEnabled(), bell >= 17);
+        clock.advance(60000);
         emit w->timer(19)->tick();
         QCOMPARE(player.calls.first(), QStringLiteral("FileName=Ring.wav"));
         QCOMPARE(player.calls.size(), 5);
@@ -315,11 +317,12 @@ private slots:
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir_->filePath(QStringLiteral("no-server"))));
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
-        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 15, 20)));
+        belvor::test::FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(7, 14, 20)));
         belvor::test::ScopedSeam useClock(platform::setClock, &clock);
         w->field(3)->setText(QStringLiteral("07:15"));
         w->field(4)->setText(QStringLiteral("07:15"));
         w->bells()->arm(Timetable::WithFiveMinutes);
+        clock.advance(60000);
         emit w->timer(3)->tick(); // no Ring.wav in the folder
         QVERIFY(!w->timer(3)->isEnabled());
         QCOMPARE(w->jjj()->status().number(), platform::mci::errc::NotOpen);

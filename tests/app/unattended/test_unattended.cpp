@@ -182,17 +182,20 @@ private slots:
         w->field(2)->setText(QStringLiteral("06:00"));
         w->field(2)->setFocus();
         emit w->field(2)->editingFinished();
+        // Armed in the minute before, so that the tick compares 06:00.
+        clock_.set(at(17, 5, 59));
         w->bells()->arm(Timetable::WithFiveMinutes);
         clock_.set(at(17, 6, 0));
         emit w->timer(2)->tick();
 
         const QString when = at(17, 6, 0).toString(Qt::ISODate);
+        const QString armedWhen = at(17, 5, 59).toString(Qt::ISODate);
         const QString caption = QStringLiteral("نهاية الطابور وبداية الحصة الأولى");
         QCOMPARE(entries_.size(), 3);
         QVERIFY2(entries_[0].startsWith(QStringLiteral("%1\ttime\t2\t%2\t").arg(when, caption)),
                  qPrintable(entries_[0]));
         QVERIFY(entries_[0].endsWith(QStringLiteral("\t06:00")));
-        QCOMPARE(entries_[1], QStringLiteral("%1\tarmed\twith-five-minutes\tby hand").arg(when));
+        QCOMPARE(entries_[1], QStringLiteral("%1\tarmed\twith-five-minutes\tby hand").arg(armedWhen));
         QVERIFY2(entries_[2].startsWith(
                      QStringLiteral("%1\tsounded\t2\t%2\tRing.wav\tfile missing").arg(when, caption)),
                  qPrintable(entries_[2]));
