@@ -12,6 +12,8 @@ const QString Journal::kSounded = QStringLiteral("sounded");
 const QString Journal::kTime = QStringLiteral("time");
 const QString Journal::kSettings = QStringLiteral("settings");
 const QString Journal::kLost = QStringLiteral("lost");
+const QString Journal::kUnsaved = QStringLiteral("unsaved");
+const QString Journal::kNotice = QStringLiteral("notice");
 
 namespace {
 // A field never spans a tab or a line of the file.
@@ -66,6 +68,11 @@ QString JournalEntry::sentence() const {
     if (kind == Journal::kLost)
         return QStringLiteral("bell %1 \"%2\": the edit \"%4\" made on %5 lost to the later \"%3\"")
             .arg(field(0), field(1), field(2), field(3), field(4));
+    if (kind == Journal::kUnsaved)
+        return QStringLiteral("bell %1 \"%2\" time \"%4\" not saved: the store keeps \"%3\"")
+            .arg(field(0), field(1), field(2), field(3));
+    if (kind == Journal::kNotice)
+        return QStringLiteral("notice: %1").arg(field(0));
     if (kind == Journal::kEnd)
         return QStringLiteral("ended");
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
@@ -110,6 +117,14 @@ void Journal::timeChanged(const Bell& bell, const QString& oldText, const QStrin
 
 void Journal::editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn) {
     write(kLost, {QString::number(bell.number), bells::text(bell.caption).trimmed(), kept, lost, lostOn});
+}
+
+void Journal::timeUnsaved(const Bell& bell, const QString& stored, const QString& shown) {
+    write(kUnsaved, {QString::number(bell.number), bells::text(bell.caption).trimmed(), stored, shown});
+}
+
+void Journal::notice(const QString& message) {
+    write(kNotice, {message});
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -53,11 +53,16 @@ public:
     // Two computers edited a bell's time while apart: `kept` is the later
     // edit, `lost` the earlier, made on `lostOn`.
     void editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn);
+    // At the end, a bell's time the store still refused: it keeps `stored`.
+    void timeUnsaved(const Bell& bell, const QString& stored, const QString& shown);
+    // What a message box would have said, with nobody there to read it.
+    void notice(const QString& message);
 
     static QString outcomeText(SoundOutcome outcome);
 
     // The kinds as they stand in the file.
-    static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
+    static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost, kUnsaved,
+        kNotice;
 
 private:
     void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});

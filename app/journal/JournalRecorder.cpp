@@ -26,6 +26,10 @@ JournalRecorder::JournalRecorder(BellCore* core, Journal& journal) : QObject(cor
             [&journal](int bell, const QString& before, const QString& after) {
                 journal.timeChanged(bells::bell(bell), before, after);
             });
+    connect(core, &BellCore::timeUnsaved, this,
+            [&journal](int bell, const QString& stored, const QString& shown) {
+                journal.timeUnsaved(bells::bell(bell), stored, shown);
+            });
 }
 
 namespace {
