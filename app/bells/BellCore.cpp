@@ -94,7 +94,10 @@ void BellCore::finish() {
             continue;
         if (store_.holds && !store_.holds(bell.number)) {
             untold_.at(i) = false;
-            emit timeUnsaved(bell.number, times_.at(i), now);
+            // Once for each text, should the end come twice (the program's,
+            // then the window's).
+            if (std::exchange(unsavedTold_.at(i), now) != now)
+                emit timeUnsaved(bell.number, times_.at(i), now);
             continue;
         }
         record(bell.number);

@@ -147,6 +147,8 @@ private:
     // Bells whose editing ended with a change that the store did not hold
     // yet: told once it does.
     std::array<bool, bells::kCount> untold_{};
+    // The text each bell was last told unsaved with at the end.
+    std::array<QString, bells::kCount> unsavedTold_;
     Store store_;
 };
 

@@ -38,7 +38,9 @@ using StoreWording = std::function<StoreWords(const StoreStatus&)>;
 // words (in full in its tooltip; without words from the host it shows its
 // caption alone), the fields keep what they show and nothing is written; a
 // store that another program holds locked is opened again on the timer. No
-// call waits on a locked store for more than the table's short patience. The
+// keystroke, open or Refresh waits on a locked store for more than the
+// table's short patience (StoreTable::kShortPatienceMs); only closing, and a
+// writeWaiting() given more, wait longer. The
 // control follows the name, not the file it opened: a file put in its place (a
 // restored copy) is opened afresh by Refresh and by the next keystroke, and
 // while no file stands under the name nothing is read or written, the bar

@@ -14,6 +14,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedSeam.h"
+#include "tests/support/StoreHolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -64,36 +65,6 @@ QString storedTime(const QString& folder, const QString& table, int column) {
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return value;
 }
-
-// Another connection holding the store locked, as another program's
-// BEGIN EXCLUSIVE does, until it goes.
-class Holder {
-public:
-    explicit Holder(const QString& path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(path);
-        held_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    ~Holder() { release(); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool held() const { return held_; }
-    void release() {
-        if (!QSqlDatabase::contains(kName))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(kName, false);
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kName);
-        held_ = false;
-    }
-
-private:
-    static inline const QString kName = QStringLiteral("holder");
-    bool held_ = false;
-};
 
 // Where the layout puts the field of bell N in its frame.
 QRect fieldPlace(int n) {
@@ -418,7 +389,7 @@ private slots:
     // Started by hand while another program holds the store: one box says
     // so, and the fields fill once the store is free.
     void aLockedStoreIsSaidAndOpenedOnceFree() {
-        Holder holder(kStore);
+        belvor::test::StoreHolder holder(kStore);
         QVERIFY(holder.held());
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
@@ -441,7 +412,7 @@ private slots:
         belvor::test::TestEnv env;
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
         QSignalSpy told(w->bells(), &belvor::BellCore::timeChanged);
-        auto holder = std::make_unique<Holder>(kStore);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(kStore);
         QVERIFY(holder->held());
         w->field(1)->setFocus();
         w->field(1)->selectAll();
@@ -479,9 +450,9 @@ private slots:
         auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
         QSignalSpy told(w->bells(), &belvor::BellCore::timeChanged);
         QSignalSpy unsaved(w->bells(), &belvor::BellCore::timeUnsaved);
-        std::unique_ptr<Holder> holder;
+        std::unique_ptr<belvor::test::StoreHolder> holder;
         if (locked)
-            holder = std::make_unique<Holder>(kStore);
+            holder = std::make_unique<belvor::test::StoreHolder>(kStore);
         w->field(20)->setFocus();
         w->field(20)->selectAll();
         QTest::keyClicks(w->field(20), QStringLiteral("11:11"));

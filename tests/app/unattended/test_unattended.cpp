@@ -16,11 +16,10 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeUiTime.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/StoreHolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,13 +193,11 @@ private slots:
             belvor::programJournal()->addSink([](const JournalEntry& e) { notices().append(e); });
         }
         notices().clear();
-        std::optional<QSqlDatabase> holder;
+        std::optional<belvor::test::StoreHolder> holder;
         const QByteArray registry = qgetenv("BELVOR_COMPONENT_REGISTRY");
         if (trouble == QLatin1String("locked")) {
-            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder->setDatabaseName(dir_->filePath("db_taim.mdb"));
-            QVERIFY(holder->open());
-            QVERIFY(QSqlQuery(*holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            holder.emplace(dir_->filePath("db_taim.mdb"));
+            QVERIFY(holder->held());
         } else {
             qputenv("BELVOR_COMPONENT_REGISTRY", QFile::encodeName(dir_->filePath("empty.ini")));
         }
@@ -221,10 +218,7 @@ private slots:
                  qPrintable(said.first()));
         if (holder) {
             QVERIFY(w->field(1)->text().isEmpty());
-            QVERIFY(QSqlQuery(*holder).exec(QStringLiteral("COMMIT")));
-            holder->close();
             holder.reset();
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
             QTRY_COMPARE_WITH_TIMEOUT(w->field(1)->text(), QStringLiteral("07:00"), 5000);
             QTRY_COMPARE_WITH_TIMEOUT(w->field(17)->text(), QStringLiteral("07:00"), 5000);
             QCOMPARE(env_->shownMessageBoxes().size(), 0);

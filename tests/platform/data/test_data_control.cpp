@@ -1,4 +1,5 @@
 #include "platform/data/DataControl.h"
+#include "tests/support/StoreHolder.h"
 
 #include <QAccessible>
 #include <QCryptographicHash>
@@ -72,39 +73,6 @@ void type(QWidget* field, const QString& text) {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
-
-// Another connection holding the store locked, as another program's
-// BEGIN EXCLUSIVE does: nothing else reads or writes it until release().
-class Holder {
-public:
-    explicit Holder(const QString& path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery lock(db);
-        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        held_ = true;
-    }
-    ~Holder() { release(); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-    bool held() const { return held_; }
-    void release() {
-        if (!QSqlDatabase::contains(kName))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(kName, false);
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kName);
-        held_ = false;
-    }
-
-private:
-    static inline const QString kName = QStringLiteral("holder");
-    bool held_ = false;
-};
 
 const QString kThreeColumns = QStringLiteral("CREATE TABLE \"times\" (\"1\" TEXT, \"2\" TEXT, \"3\" TEXT)");
 
@@ -371,7 +339,7 @@ private slots:
         QVERIFY(bar.control->open().ok());
         qRegisterMetaType<QLineEdit*>();
         QSignalSpy saved(bar.control, &DataControl::saved);
-        auto holder = std::make_unique<Holder>(store_);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(store_);
         QVERIFY(holder->held());
         bar.fields[0]->selectAll();
         type(bar.fields[0], QStringLiteral("09:45"));
@@ -419,7 +387,7 @@ private slots:
                   kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '07:15', '')"));
         Bar bar;
         QSignalSpy late(bar.control, &DataControl::openedLate);
-        auto holder = std::make_unique<Holder>(store_);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(store_);
         QCOMPARE(bar.control->open().problem, Problem::Busy);
         QCOMPARE(bar.control->barText(), QStringLiteral("Data1: problem %1").arg(int(Problem::Busy)));
         type(bar.fields[2], QStringLiteral("08:00"));
@@ -451,9 +419,9 @@ private slots:
                               QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '07:15', '08:00')"));
         Bar bar;
         QVERIFY(bar.control->open().ok());
-        std::unique_ptr<Holder> holder;
+        std::unique_ptr<belvor::test::StoreHolder> holder;
         if (how == QLatin1String("locked")) {
-            holder = std::make_unique<Holder>(store_);
+            holder = std::make_unique<belvor::test::StoreHolder>(store_);
         } else {
             const QString text = dir_->filePath(QStringLiteral("text"));
             QFile f(text);
