@@ -181,12 +181,18 @@ private slots:
     // compare its times.
     void anUnattendedStartWaitsOnNoBox_data() {
         QTest::addColumn<QString>("trouble");
-        QTest::newRow("the store locked by another program") << "locked";
-        QTest::newRow("the component not registered") << "unregistered";
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("the store locked by another program") << "locked" << QStringList{"db_taim.mdb"};
+        QTest::newRow("the component not registered") << "unregistered" << QStringList{"Wickle"};
+        // Carried over from Access and failing, the store is not a database
+        // either: two things to tell.
+        QTest::newRow("an Access store that cannot be carried over")
+            << "access" << QStringList{"Access", "db_taim.mdb"};
     }
 
     void anUnattendedStartWaitsOnNoBox() {
         QFETCH(QString, trouble);
+        QFETCH(QStringList, told);
         if (!belvor::programJournal()) {
             qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
             belvor::startProgramJournal({QStringLiteral("belvor")});
@@ -198,8 +204,12 @@ private slots:
         if (trouble == QLatin1String("locked")) {
             holder.emplace(dir_->filePath("db_taim.mdb"));
             QVERIFY(holder->held());
-        } else {
+        } else if (trouble == QLatin1String("unregistered")) {
             qputenv("BELVOR_COMPONENT_REGISTRY", QFile::encodeName(dir_->filePath("empty.ini")));
+        } else {
+            QFile jet(dir_->filePath("db_taim.mdb"));
+            QVERIFY(jet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(4096, '\0'));
         }
         auto* unattended =
             belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}, {});
@@ -212,10 +222,9 @@ private slots:
         for (const JournalEntry& e : notices())
             if (e.kind == Journal::kNotice)
                 said.append(e.fields.value(0));
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().contains(trouble == QLatin1String("locked") ? QStringLiteral("db_taim.mdb")
-                                                                          : QStringLiteral("Wickle")),
-                 qPrintable(said.first()));
+        QCOMPARE(said.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i)
+            QVERIFY2(said.at(i).contains(told.at(i)), qPrintable(said.at(i)));
         if (holder) {
             QVERIFY(w->field(1)->text().isEmpty());
             holder.reset();
