@@ -281,7 +281,7 @@ bool DataControl::writeWaiting(int patienceMs) {
     if (!outcome.ok()) {
         writeProblem_ = outcome;
         setStatus(outcome);
-    } else if (!status_.ok()) {
+    } else if (!stored.isEmpty() && !status_.ok()) {
         setStatus({}); // the store works again
     } else {
         setStatus(status_);
