@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/mci/MultimediaControl.h"
+#include "platform/toolkit/Program.h"
 #include "platform/toolkit/UiTimer.h"
 
 #include <QEvent>
@@ -57,9 +58,11 @@ BellCore::BellCore(QWidget* window, const Fields& fields, platform::MultimediaCo
             emit missed(passed.bell, passed.minute, passed.secondsAfter);
     });
     connect(ownPlayer, &platform::MultimediaControl::done, this, &BellCore::soundingDone);
+    connect(platform::program::lifetime(), &platform::program::Lifetime::ending, this, &BellCore::finish);
 }
 
 void BellCore::run(Timetable timetable, Arming how) {
+    writeWaiting(kQuickPatienceMs);
     emit running(timetable);
     arm(timetable, how);
 }
@@ -85,9 +88,50 @@ QString BellCore::time(int bell) const {
 void BellCore::showTime(int bell, const QString& value) {
     QLineEdit* field = fields_.at(size_t(bell - 1));
     // The data control behind the field writes the new text into the store.
-    if (field && field->text() != value)
+    // Not an edit here: whoever brought it tells of it.
+    if (field && field->text() != value) {
         field->setText(value);
+        times_.at(size_t(bell - 1)) = value;
+    }
     remark();
+}
+
+void BellCore::writeWaiting(int patienceMs) const {
+    if (store_.writeWaiting)
+        store_.writeWaiting(patienceMs);
+}
+
+void BellCore::timeStored(const QObject* field) {
+    if (const int bell = bellOf(field); bell != 0 && untold_.at(size_t(bell - 1)))
+        record(bell);
+}
+
+void BellCore::timesRead() {
+    for (const Bell& bell : bells::kTable) {
+        const size_t i = size_t(bell.number - 1);
+        // A change not yet stored, or not yet told, keeps its time before.
+        if (fields_.at(i) && !untold_.at(i) && (!store_.holds || store_.holds(bell.number)))
+            times_.at(i) = fields_.at(i)->text();
+    }
+}
+
+void BellCore::finish() {
+    writeWaiting(kEndingPatienceMs);
+    for (const Bell& bell : bells::kTable) {
+        const size_t i = size_t(bell.number - 1);
+        const QString now = time(bell.number);
+        if (!fields_.at(i) || now == times_.at(i))
+            continue;
+        if (store_.holds && !store_.holds(bell.number)) {
+            untold_.at(i) = false;
+            // Once for each text, should the end come twice (the program's,
+            // then the window's).
+            if (std::exchange(unsavedTold_.at(i), now) != now)
+                emit timeUnsaved(bell.number, times_.at(i), now);
+            continue;
+        }
+        record(bell.number);
+    }
 }
 
 void BellCore::setStoreRemark(const QString& brief, const QString& detail) {
@@ -161,10 +205,25 @@ void BellCore::soundingDone(int notifyCode) {
 }
 
 void BellCore::editingFinished(int bell) {
+    // At the latest when the field is left, what waits is written.
+    writeWaiting(kQuickPatienceMs);
+    record(bell);
+}
+
+void BellCore::record(int bell) {
     const QString now = time(bell);
     QString& before = times_.at(size_t(bell - 1));
-    if (now == before)
+    bool& untold = untold_.at(size_t(bell - 1));
+    if (now == before) {
+        untold = false;
         return;
+    }
+    // The journal reads a change as saved: it hears of it once it is.
+    if (store_.holds && !store_.holds(bell)) {
+        untold = true;
+        return;
+    }
+    untold = false;
     const QString was = std::exchange(before, now);
     emit timeChanged(bell, was, now);
     remark();
@@ -181,10 +240,13 @@ bool BellCore::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     if (const int bell = bellOf(watched); bell != 0) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
+            // Edited again: the change is told as this editing ends.
+            untold_.at(size_t(bell - 1)) = false;
             emit editingStarted(bell);
-        else
+        } else {
             emit editingEnded(bell);
+        }
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include <QQueue>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QLineEdit;
 
@@ -67,6 +68,32 @@ public:
     // empty field is a bell not used, and not among them.
     QList<int> unringable() const;
 
+    // What the bells need of the store behind the fields (the view gives it):
+    // whether it holds a bell's time as the field shows it, and to write what
+    // waits now, waiting up to the milliseconds given for a file that another
+    // program holds. A time's change is told (timeChanged) only once the store
+    // holds it; what waits is written at the latest when the field is left, at
+    // Run and at the end.
+    struct Store {
+        std::function<bool(int bell)> holds;
+        std::function<void(int patienceMs)> writeWaiting;
+    };
+    void setStore(Store store) { store_ = std::move(store); }
+    // The view tells: the store took what the field shows now.
+    void timeStored(const QObject* field);
+    // The view tells: the fields show what the store holds (opened, refreshed);
+    // those are the times a later edit changes.
+    void timesRead();
+    // The program or the window ends: writes what waits, waiting a little
+    // longer than a keystroke would, and tells every edit not told yet, also
+    // one whose field still has the keyboard (timeChanged, or timeUnsaved when
+    // the store still refuses it).
+    void finish();
+    // How long a field left and Run wait for a locked store, and how long
+    // the end does, in milliseconds.
+    static constexpr int kQuickPatienceMs = 5;
+    static constexpr int kEndingPatienceMs = 500;
+
     // The player the checks sound on: the window's own, unless a test put
     // another in.
     platform::mci::Player& player() const;
@@ -88,6 +115,9 @@ signals:
     // A bell's time after its field's editing ended, when it differs from the
     // time before.
     void timeChanged(int bell, const QString& before, const QString& after);
+    // At the end, a bell's time that the store still refused: it keeps
+    // `before`, the field showed `after`.
+    void timeUnsaved(int bell, const QString& before, const QString& after);
     // The bell's field took or lost the keyboard focus.
     void editingStarted(int bell);
     void editingEnded(int bell);
@@ -106,6 +136,9 @@ private:
     void bellSounded(int bell);
     void soundingDone(int notifyCode);
     void editingFinished(int bell);
+    // Tells the bell's change if there is one and the store holds it.
+    void record(int bell);
+    void writeWaiting(int patienceMs) const;
     int bellOf(const QObject* field) const;
     // Tells the data bars the remarks again when the unringable bells change.
     void remark();
@@ -120,10 +153,16 @@ private:
         QDateTime at;
     };
     QQueue<Playing> playing_;
-    // Each bell's time as its editing last ended.
+    // Each bell's time as last told (or read from the store).
     std::array<QString, bells::kCount> times_;
     QString storeBrief_, storeDetail_;
     QList<int> unringable_;
+    // Bells whose editing ended with a change that the store did not hold
+    // yet: told once it does.
+    std::array<bool, bells::kCount> untold_{};
+    // The text each bell was last told unsaved with at the end.
+    std::array<QString, bells::kCount> unsavedTold_;
+    Store store_;
 };
 
 } // namespace belvor

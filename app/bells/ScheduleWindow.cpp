@@ -31,6 +31,11 @@ int slot(Timetable timetable) {
     return timetable == Timetable::WithFiveMinutes ? 0 : 1;
 }
 
+ScheduleWindow::Teller& teller() {
+    static ScheduleWindow::Teller told;
+    return told;
+}
+
 platform::DataControl* makeBinding(Timetable timetable, QWidget* parent, const QRect& place,
                                    const TimetableFrame* frame) {
     const TimetableInfo& info = bells::info(timetable);
@@ -72,6 +77,7 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
     for (const Bell& bell : bells::kTable)
         fields.at(size_t(bell.number - 1)) = field(bell.number);
     core_ = new BellCore(this, fields, jjj_);
+    followStore();
     connect(core_, &BellCore::running, this, &ScheduleWindow::running);
     connect(core_, &BellCore::storeRemarked, this, [this](const QString& brief, const QString& detail) {
         for (platform::DataControl* binding : bindings_)
@@ -80,7 +86,41 @@ ScheduleWindow::ScheduleWindow() : Form(formNames::schedule) {
     makeTray();
 }
 
-ScheduleWindow::~ScheduleWindow() = default;
+ScheduleWindow::~ScheduleWindow() {
+    // Before the fields go: what waits is written, and the edits told.
+    core_->finish();
+}
+
+void ScheduleWindow::tellTo(Teller given) {
+    teller() = std::move(given);
+}
+
+void ScheduleWindow::tell(const QString& text, Said how) {
+    if (const Teller& told = teller())
+        return told(text, how);
+    if (how != Said::Note)
+        platform::messageBox(text, how == Said::Information ? platform::mb::Information
+                                                            : platform::mb::Exclamation);
+}
+
+void ScheduleWindow::followStore() {
+    core_->setStore({[this](int bell) {
+                         const platform::DataControl* store = binding(bells::bell(bell).timetable);
+                         return store->isSaved(field(bell));
+                     },
+                     [this](int patienceMs) {
+                         for (platform::DataControl* binding : bindings_)
+                             (void)binding->writeWaiting(patienceMs);
+                     }});
+    for (platform::DataControl* binding : bindings_) {
+        connect(binding, &platform::DataControl::saved, core_, &BellCore::timeStored);
+        connect(binding, &platform::DataControl::shown, core_, &BellCore::timesRead);
+        connect(binding, &platform::DataControl::openedLate, this, [this, binding] {
+            tell(bells::openedLateMessage(bells::text(bells::kStoreFile), binding->recordSource()),
+                 Said::Note);
+        });
+    }
+}
 
 void ScheduleWindow::makeCommands() {
     struct Place {
@@ -135,7 +175,7 @@ void ScheduleWindow::orderTabs() {
 void ScheduleWindow::makeTray() {
     tray_ = new TrayControl(this);
     if (!tray_->exists()) {
-        platform::messageBox(tray_->failureMessage(), platform::mb::Exclamation);
+        tell(tray_->failureMessage(), Said::Warning);
         return;
     }
     connect(tray_, &TrayControl::click, this, &ScheduleWindow::nimbelClick);
@@ -149,9 +189,8 @@ void ScheduleWindow::openStore() {
     const QString store = bells::text(bells::kStoreFile);
     const ImportOutcome carried = platform::access::importIfAccess(store, bells::storeLayout());
     if (carried.kind != ImportOutcome::NotAccess)
-        platform::messageBox(bells::importMessage(store, carried), carried.kind == ImportOutcome::Imported
-                                                                       ? platform::mb::Information
-                                                                       : platform::mb::Exclamation);
+        tell(bells::importMessage(store, carried),
+             carried.kind == ImportOutcome::Imported ? Said::Information : Said::Warning);
 
     // The bindings open by themselves as the window is made. Both usually
     // fail for one reason (no file, not a database): say it once.
@@ -162,7 +201,7 @@ void ScheduleWindow::openStore() {
             problems.append(problem);
     }
     if (!problems.isEmpty())
-        platform::messageBox(problems.join(QLatin1Char('\n')), platform::mb::Exclamation);
+        tell(problems.join(QLatin1Char('\n')), Said::Warning);
 }
 
 void ScheduleWindow::onLoad() {

@@ -4,6 +4,8 @@
 #include "app/bells/BellTable.h"
 #include "platform/toolkit/Form.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -27,12 +29,23 @@ class TrayControl;
 // and Nimbel1, which keeps the program in the notification area after Run.
 // The store opens as the window is made, before its load handler runs; if it
 // cannot be used, one message box says why and the window carries on with
-// empty fields.
+// empty fields; one that another program holds is opened once it is free.
 class ScheduleWindow : public platform::Form {
     Q_OBJECT
 public:
     ScheduleWindow();
     ~ScheduleWindow() override;
+
+    // What the window has to say as it is made, before Run: a store carried
+    // over from Access, a store that cannot be used (or only once another
+    // program lets it go), the icon's component missing; and, as a note, a
+    // store opened late.
+    enum class Said { Information, Warning, Note };
+    using Teller = std::function<void(const QString& text, Said how)>;
+    // Who hears it: by default a message box for somebody at the screen (a
+    // note goes to the bar alone). The unattended start gives a teller of its
+    // own, since nobody is there to click a box; empty puts the boxes back.
+    static void tellTo(Teller teller);
 
     // Frame1 or Frame2.
     TimetableFrame* frame(Timetable timetable) const;
@@ -67,6 +80,9 @@ protected:
 
 private:
     void openStore();
+    void tell(const QString& text, Said how);
+    // Gives the bells' core what it needs of the store behind the fields.
+    void followStore();
     void makeCommands();
     void orderTabs();
     void makeTray();

@@ -97,12 +97,22 @@ platform::data::StoreWords storeWords(const platform::data::StoreStatus& status)
     case Problem::CannotOpen:
         return {QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3").arg(file, folder, detail),
                 QStringLiteral("تعذّر فتح الملف")};
+    case Problem::Busy:
+        return {QStringLiteral("الملف \"%1\" في المجلد \"%2\" مشغول ببرنامج آخر، وسيُفتح حين يفرغ: %3")
+                    .arg(file, folder, detail),
+                QStringLiteral("الملف مشغول ببرنامج آخر")};
     case Problem::WriteFailed:
-        return {QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
+        return {QStringLiteral("لم يُحفظ النص بعد في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\"، "
+                               "وسيُحفظ حين يمكن: %4")
                     .arg(file, folder, table, detail),
-                QStringLiteral("تعذّر الحفظ")};
+                QStringLiteral("لم يُحفظ بعد")};
     }
     return {};
+}
+
+QString openedLateMessage(const QString& storeFile, const QString& table) {
+    return QStringLiteral("فُتح الجدول \"%2\" من الملف \"%1\" بعد أن تركه البرنامج الآخر، وأُخذت أوقاته.")
+        .arg(isolated(QFileInfo(storeFile).fileName()), isolated(table));
 }
 
 } // namespace belvor::bells

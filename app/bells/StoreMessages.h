@@ -15,4 +15,8 @@ QString importMessage(const QString& storePath, const platform::access::ImportOu
 // folder and the table named, and what is wrong; empty when it can be used.
 platform::data::StoreWords storeWords(const platform::data::StoreStatus& status);
 
+// What the journal reads when a store that another program held at the start
+// could be opened at last: its table's times are the bells' from now on.
+QString openedLateMessage(const QString& storeFile, const QString& table);
+
 } // namespace belvor::bells

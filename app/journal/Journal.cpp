@@ -15,6 +15,8 @@ const QString Journal::kLost = QStringLiteral("lost");
 const QString Journal::kLate = QStringLiteral("late");
 const QString Journal::kMissed = QStringLiteral("missed");
 const QString Journal::kUnringable = QStringLiteral("unringable");
+const QString Journal::kUnsaved = QStringLiteral("unsaved");
+const QString Journal::kNotice = QStringLiteral("notice");
 
 namespace {
 // A field never spans a tab or a line of the file.
@@ -75,6 +77,11 @@ QString JournalEntry::sentence() const {
             .arg(field(0), field(1), field(2), field(3));
     if (kind == Journal::kMissed || kind == Journal::kUnringable)
         return QStringLiteral("bell %1 \"%2\" (%3): %4").arg(field(0), field(1), field(2), field(3));
+    if (kind == Journal::kUnsaved)
+        return QStringLiteral("bell %1 \"%2\" time \"%4\" not saved: the store keeps \"%3\"")
+            .arg(field(0), field(1), field(2), field(3));
+    if (kind == Journal::kNotice)
+        return QStringLiteral("notice: %1").arg(field(0));
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
@@ -138,6 +145,12 @@ void Journal::unringable(const Bell& bell, const QString& text) {
           {QString::number(bell.number), bells::text(bell.caption).trimmed(), text,
            QStringLiteral("can never ring: a time is written hh:mm, 00:00 to 23:59")},
           true);
+void Journal::timeUnsaved(const Bell& bell, const QString& stored, const QString& shown) {
+    write(kUnsaved, {QString::number(bell.number), bells::text(bell.caption).trimmed(), stored, shown});
+}
+
+void Journal::notice(const QString& message) {
+    write(kNotice, {message});
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -60,12 +60,16 @@ public:
     void missed(const Bell& bell, const QString& minute, qint64 seconds);
     // An armed bell whose time `text` can never ring.
     void unringable(const Bell& bell, const QString& text);
+    // At the end, a bell's time the store still refused: it keeps `stored`.
+    void timeUnsaved(const Bell& bell, const QString& stored, const QString& shown);
+    // What a message box would have said, with nobody there to read it.
+    void notice(const QString& message);
 
     static QString outcomeText(SoundOutcome outcome);
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
-    static const QString kLate, kMissed, kUnringable;
+    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice;
 
 private:
     void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});

@@ -36,6 +36,10 @@ JournalRecorder::JournalRecorder(BellCore* core, Journal& journal) : QObject(cor
             [&journal](int bell, const QString& before, const QString& after) {
                 journal.timeChanged(bells::bell(bell), before, after);
             });
+    connect(core, &BellCore::timeUnsaved, this,
+            [&journal](int bell, const QString& stored, const QString& shown) {
+                journal.timeUnsaved(bells::bell(bell), stored, shown);
+            });
 }
 
 namespace {
@@ -110,7 +114,7 @@ void startProgramJournal(const QStringList& arguments) {
     journal.addSink(notifyTrouble);
     theJournal() = &journal;
     journal.started(arguments);
-    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ending,
+    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ended,
                      [] { theJournal()->ended(endedBy(platform::program::lifetime()->cause())); });
 }
 

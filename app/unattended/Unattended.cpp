@@ -2,7 +2,9 @@
 
 #include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
+#include "app/journal/JournalRecorder.h"
 #include "platform/kernel/Clock.h"
+#include "platform/session/DesktopNotice.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UiTimer.h"
 
@@ -19,12 +21,26 @@ QList<Unattended*>& living() {
 QString whySilent(SchoolDays::Kind kind) {
     return kind == SchoolDays::Kind::Holiday ? QStringLiteral("holiday") : QStringLiteral("weekend");
 }
+
+// Nobody is there to click a message box, and one waiting for a click would
+// hold up the day: what a box would say goes to the journal, and all but a
+// note to the desktop as a notification.
+void tellNobodyThere(const QString& text, ScheduleWindow::Said how) {
+    if (Journal* journal = programJournal())
+        journal->notice(text);
+    if (how != ScheduleWindow::Said::Note)
+        platform::desktopNotice::show(QStringLiteral("belvor"), QStringLiteral("بيلفور"), text,
+                                      how == ScheduleWindow::Said::Warning);
+}
 } // namespace
 
 Unattended* Unattended::start(const QList<Timetable>& timetables, SchoolDays days) {
+    ScheduleWindow::tellTo(tellNobodyThere);
     auto* window = qobject_cast<ScheduleWindow*>(platform::forms::load(formNames::schedule));
-    if (!window)
+    if (!window) {
+        ScheduleWindow::tellTo({});
         return nullptr;
+    }
     for (Timetable timetable : timetables)
         window->bells()->run(timetable, Arming::Unattended);
     return new Unattended(window->bells(), timetables, std::move(days));
@@ -44,6 +60,8 @@ Unattended::Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays 
 
 Unattended::~Unattended() {
     living().removeOne(this);
+    // A schedule window loaded again later is one somebody opened.
+    ScheduleWindow::tellTo({});
 }
 
 QList<Timetable> Unattended::watched() {

@@ -22,7 +22,9 @@ class BellCore;
 // whose minute has passed by then does not ring late, since a check only
 // ever rings in its own minute. On a weekend day or a holiday the checks are
 // disarmed, so that a bell left armed from the day before stays silent. Goes
-// with the bells' core, and so with the schedule window.
+// with the bells' core, and so with the schedule window. While it lives, what
+// the schedule window would say in a message box is journalled and shown as a
+// desktop notification instead: nobody is there to click.
 class Unattended : public QObject {
     Q_OBJECT
 public:

@@ -19,8 +19,8 @@ namespace platform::data {
 namespace {
 
 // Every store table is a connection of its own: two bindings, or two copies
-// of the program, share the file and wait briefly for each other's writes.
-constexpr int kBusyTimeoutMs = 2000;
+// of the program, share the file and wait briefly for each other's writes;
+// how briefly is the table's patience.
 constexpr int kSqliteNotADatabase = SQLITE_NOTADB;
 
 QString nextConnectionName() {
@@ -72,6 +72,12 @@ int primaryCode(const QSqlError& error) {
     return ok ? (code & 0xff) : 0;
 }
 
+// Another connection holds the file (or the table) locked.
+bool isBusy(const QSqlError& error) {
+    const int code = primaryCode(error);
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 } // namespace
 
 QString quoteIdentifier(const QString& name) {
@@ -109,7 +115,7 @@ StoreStatus StoreTable::open(const QString& path, const QString& table, const QS
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(uriFor(path_));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(patienceMs_));
         open_ = db.open();
         if (!open_) {
             const StoreStatus s = QFileInfo(path_).isFile()
@@ -145,6 +151,8 @@ StoreStatus StoreTable::checkTableAndColumns() {
                            "COLLATE NOCASE"),
             {table_});
     if (error.isValid()) {
+        if (isBusy(error))
+            return problem(Problem::Busy, error.text());
         return primaryCode(error) == kSqliteNotADatabase ? problem(Problem::NotADatabase)
                                                          : problem(Problem::CannotOpen, error.text());
     }
@@ -154,7 +162,7 @@ StoreStatus StoreTable::checkTableAndColumns() {
     QSqlQuery info(connection(connectionName_));
     error = run(info, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table_});
     if (error.isValid())
-        return problem(Problem::CannotOpen, error.text());
+        return problem(isBusy(error) ? Problem::Busy : Problem::CannotOpen, error.text());
     QStringList present;
     while (info.next())
         present.append(info.value(0).toString().toLower());
@@ -181,7 +189,7 @@ StoreStatus StoreTable::reload() {
     const QSqlError error =
         run(query, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteIdentifier(table_)));
     if (error.isValid())
-        return problem(Problem::CannotOpen, error.text());
+        return problem(isBusy(error) ? Problem::Busy : Problem::CannotOpen, error.text());
     QList<qint64> rows;
     while (query.next())
         rows.append(query.value(0).toLongLong());
@@ -207,7 +215,7 @@ StoreStatus StoreTable::read(qint64 row, QStringList* values) const {
                                     .arg(quoted.join(QLatin1String(", ")), quoteIdentifier(table_)),
                                 {row});
     if (error.isValid())
-        return problem(Problem::CannotOpen, error.text());
+        return problem(isBusy(error) ? Problem::Busy : Problem::CannotOpen, error.text());
     values->clear();
     if (!query.next())
         return problem(Problem::NoRows);
@@ -233,6 +241,17 @@ StoreStatus StoreTable::write(qint64 row, const QString& column, const QString& 
     if (query.numRowsAffected() != 1)
         return problem(Problem::WriteFailed, QStringLiteral("the row is no longer there"));
     return {};
+}
+
+void StoreTable::setPatience(int milliseconds) {
+    patienceMs_ = qMax(0, milliseconds);
+    if (!open_)
+        return;
+    QSqlQuery query(connection(connectionName_));
+    // A pragma takes no bound value; the number is our own.
+    if (const QSqlError error = run(query, QStringLiteral("PRAGMA busy_timeout = %1").arg(patienceMs_));
+        error.isValid())
+        qCDebug(log::data) << "cannot set the patience" << error.text();
 }
 
 } // namespace platform::data

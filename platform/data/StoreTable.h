@@ -15,7 +15,8 @@ enum class Problem {
     ColumnMissing,
     NoRows,
     CannotOpen,
-    WriteFailed
+    Busy,       // another program holds the file locked; it is worth asking again
+    WriteFailed // the text is not in the store (yet): the control writes it again
 };
 
 // The file under the store's name, against the one that was opened.
@@ -31,7 +32,7 @@ struct StoreStatus {
     Problem problem = Problem::None;
     QString path; // the store file, absolute
     QString table;
-    QString detail; // ColumnMissing: the column; CannotOpen, WriteFailed: the system's words
+    QString detail; // ColumnMissing: the column; CannotOpen, Busy, WriteFailed: the system's words
 
     bool ok() const { return problem == Problem::None; }
 };
@@ -42,7 +43,9 @@ struct StoreStatus {
 // as identifiers and values always bound, and the double-quoted-string
 // fallback is off, so a column named "11" that does not exist is an error
 // rather than the text '11'. Rows are addressed by their row id, in stored
-// order.
+// order. A file that another program holds locked is waited for only a few
+// milliseconds (patience()), so that no keystroke waits on it: the caller
+// asks again later.
 class StoreTable {
 public:
     StoreTable();
@@ -68,6 +71,14 @@ public:
     StoreStatus read(qint64 row, QStringList* values) const;
     StoreStatus write(qint64 row, const QString& column, const QString& text);
 
+    // How long a statement waits for a file that another program holds
+    // locked before it gives up with Problem::Busy (or WriteFailed for a
+    // write), in milliseconds. Applies from the next statement on, also to a
+    // connection already open.
+    void setPatience(int milliseconds);
+    int patience() const { return patienceMs_; }
+    static constexpr int kShortPatienceMs = 5;
+
     // The name of its Qt SQL connection, for tests that look at it directly.
     QString connectionName() const { return connectionName_; }
 
@@ -84,6 +95,7 @@ private:
     QString table_;
     QStringList columns_;
     QList<qint64> rows_;
+    int patienceMs_ = kShortPatienceMs;
 };
 
 // A name written so that SQLite reads it as an identifier, whatever it holds.

@@ -78,6 +78,7 @@ void onExit() {
 void Lifetime::end(Cause cause) {
     cause_ = cause;
     emit ending();
+    emit ended();
 }
 
 Lifetime* lifetime() {

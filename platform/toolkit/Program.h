@@ -40,7 +40,7 @@ public:
     using QObject::QObject;
 
     Cause cause() const { return cause_; }
-    // Says that the program ends for `cause`: emits ending.
+    // Says that the program ends for `cause`: emits ending, then ended.
     void end(Cause cause);
 
 signals:
@@ -50,6 +50,9 @@ signals:
     // After an end(), nothing else of the program runs: a listener does what
     // must be done now, and waits for nothing.
     void ending();
+    // Emitted at once after ending, when all that its listeners had to do is
+    // done: for a record of the end, which comes after what was done for it.
+    void ended();
 
 private:
     Cause cause_ = Cause::Running;

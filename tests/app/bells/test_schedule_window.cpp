@@ -7,12 +7,14 @@
 #include "platform/mci/Player.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/Program.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
 #include "tests/support/Accessible.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedSeam.h"
+#include "tests/support/StoreHolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -384,6 +387,93 @@ private slots:
         QVERIFY(w->binding(Timetable::WithoutFiveMinutes)->barText().startsWith(QStringLiteral("Data2: ")));
         QTest::keyClicks(w->field(1), QStringLiteral("07:30"));
         QCOMPARE(QFileInfo::exists(kStore), !content.isEmpty());
+    }
+
+    // Started by hand while another program holds the store: one box says
+    // so, and the fields fill once the store is free.
+    void aLockedStoreIsSaidAndOpenedOnceFree() {
+        belvor::test::StoreHolder holder(kStore);
+        QVERIFY(holder.held());
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QCOMPARE(env.shownMessageBoxes().size(), 1);
+        QCOMPARE(env.shownMessageBoxes().first().style, 48);
+        QVERIFY(env.shownMessageBoxes().first().text.contains(kStore));
+        QVERIFY(w->binding(Timetable::WithFiveMinutes)->barText().startsWith(QStringLiteral("Data1: ")));
+        holder.release();
+        QTRY_COMPARE_WITH_TIMEOUT(w->field(26)->text(), kShippedTimes.at(25), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->field(1)->text(), kShippedTimes.at(0), 5000);
+        QCOMPARE(w->binding(Timetable::WithFiveMinutes)->barText(), QStringLiteral("Data1"));
+        QCOMPARE(env.shownMessageBoxes().size(), 1);
+    }
+
+    // A time typed while another program holds the store is kept, shown on
+    // the bar as not saved, and told (timeChanged, which the journal
+    // records) only once the store holds it: here when the store is free
+    // again after the field was left. No Refresh empties the fields meanwhile.
+    void aTimeIsToldOnlyOnceStored() {
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QSignalSpy told(w->bells(), &belvor::BellCore::timeChanged);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(kStore);
+        QVERIFY(holder->held());
+        w->field(1)->setFocus();
+        w->field(1)->selectAll();
+        QTest::keyClicks(w->field(1), QStringLiteral("09:45"));
+        w->field(2)->setFocus(); // the field is left
+        emit w->field(1)->editingFinished();
+        QCOMPARE(w->field(1)->text(), QStringLiteral("09:45"));
+        QVERIFY(w->binding(Timetable::WithFiveMinutes)->barText().startsWith(QStringLiteral("Data1: ")));
+        QVERIFY(told.isEmpty());
+        QTest::mouseClick(w->refreshButton(), Qt::LeftButton);
+        QCOMPARE(w->field(1)->text(), QStringLiteral("09:45"));
+        QCOMPARE(w->field(2)->text(), kShippedTimes.at(1));
+        QCOMPARE(w->field(26)->text(), kShippedTimes.at(25));
+        QVERIFY(told.isEmpty());
+
+        holder->release();
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_5_minot"), 1), QStringLiteral("07:00"));
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 5000);
+        QCOMPARE(told.first(), (QList<QVariant>{1, QStringLiteral("07:00"), QStringLiteral("09:45")}));
+        QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_5_minot"), 1), QStringLiteral("09:45"));
+        QCOMPARE(w->binding(Timetable::WithFiveMinutes)->barText(), QStringLiteral("Data1"));
+    }
+
+    // A field still being typed into when the program ends: its change is
+    // stored and told, or, with the store still locked, told as not saved.
+    void aFieldStillTypedIntoIsToldAtTheEnd_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("store free") << false;
+        QTest::newRow("store locked") << true;
+    }
+
+    void aFieldStillTypedIntoIsToldAtTheEnd() {
+        QFETCH(bool, locked);
+        belvor::test::TestEnv env;
+        auto* w = static_cast<ScheduleWindow*>(forms::show(belvor::formNames::schedule));
+        QSignalSpy told(w->bells(), &belvor::BellCore::timeChanged);
+        QSignalSpy unsaved(w->bells(), &belvor::BellCore::timeUnsaved);
+        std::unique_ptr<belvor::test::StoreHolder> holder;
+        if (locked)
+            holder = std::make_unique<belvor::test::StoreHolder>(kStore);
+        w->field(20)->setFocus();
+        w->field(20)->selectAll();
+        QTest::keyClicks(w->field(20), QStringLiteral("11:11"));
+        platform::program::end();
+        QCOMPARE(env.ends(), 1);
+        const QList<QVariant> change{20, kShippedTimes.at(19), QStringLiteral("11:11")};
+        if (locked) {
+            QVERIFY(told.isEmpty());
+            QCOMPARE(unsaved.size(), 1);
+            QCOMPARE(unsaved.first(), change);
+            holder->release();
+            QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 4), kShippedTimes.at(19));
+        } else {
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.first(), change);
+            QVERIFY(unsaved.isEmpty());
+            QCOMPARE(storedTime(dir_->path(), QStringLiteral("db_no_5"), 4), QStringLiteral("11:11"));
+        }
     }
 
     // Typed text survives every way out: the exit confirmation's immediate

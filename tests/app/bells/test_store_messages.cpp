@@ -134,11 +134,18 @@ private slots:
                                      << QStringLiteral("تعذّر فتح الملف \"%1\" في المجلد \"%2\": %3")
                                             .arg(file, folder, at(QStringLiteral("disk I/O error")))
                                      << QStringLiteral("تعذّر فتح الملف");
+        QTest::newRow("busy") << status(Problem::Busy, QStringLiteral("database is locked"))
+                              << QStringLiteral("الملف \"%1\" في المجلد \"%2\" مشغول ببرنامج آخر، وسيُفتح "
+                                                "حين يفرغ: %3")
+                                     .arg(file, folder, at(QStringLiteral("database is locked")))
+                              << QStringLiteral("الملف مشغول ببرنامج آخر");
+        // A write that failed waits to be written again: not yet saved.
         QTest::newRow("write failed")
             << status(Problem::WriteFailed, QStringLiteral("database is locked"))
-            << QStringLiteral("تعذّر حفظ النص في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\": %4")
+            << QStringLiteral("لم يُحفظ النص بعد في الجدول \"%3\" من الملف \"%1\" في المجلد \"%2\"، وسيُحفظ "
+                              "حين يمكن: %4")
                    .arg(file, folder, table, at(QStringLiteral("database is locked")))
-            << QStringLiteral("تعذّر الحفظ");
+            << QStringLiteral("لم يُحفظ بعد");
     }
     void storeWords() {
         QFETCH(platform::data::StoreStatus, status);

@@ -16,11 +16,14 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeUiTime.h"
 #include "tests/support/RecordingPlayer.h"
+#include "tests/support/StoreHolder.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using belvor::Journal;
 using belvor::JournalEntry;
@@ -171,6 +174,72 @@ private slots:
         QCOMPARE(armedBells(w), range(18, 26));
     }
 
+    // Nobody is there at an unattended start: what a message box would say
+    // before Run (a store another program holds, the icon's component not
+    // registered) is journalled instead, and nothing waits for a click. A
+    // store held for a while is opened once it is free, and the day's bells
+    // compare its times.
+    void anUnattendedStartWaitsOnNoBox_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("the store locked by another program") << "locked" << QStringList{"db_taim.mdb"};
+        QTest::newRow("the component not registered") << "unregistered" << QStringList{"Wickle"};
+        // Carried over from Access and failing, the store is not a database
+        // either: two things to tell.
+        QTest::newRow("an Access store that cannot be carried over")
+            << "access" << QStringList{"Access", "db_taim.mdb"};
+    }
+
+    void anUnattendedStartWaitsOnNoBox() {
+        QFETCH(QString, trouble);
+        QFETCH(QStringList, told);
+        if (!belvor::programJournal()) {
+            qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+            belvor::startProgramJournal({QStringLiteral("belvor")});
+            belvor::programJournal()->addSink([](const JournalEntry& e) { notices().append(e); });
+        }
+        notices().clear();
+        std::optional<belvor::test::StoreHolder> holder;
+        const QByteArray registry = qgetenv("BELVOR_COMPONENT_REGISTRY");
+        if (trouble == QLatin1String("locked")) {
+            holder.emplace(dir_->filePath("db_taim.mdb"));
+            QVERIFY(holder->held());
+        } else if (trouble == QLatin1String("unregistered")) {
+            qputenv("BELVOR_COMPONENT_REGISTRY", QFile::encodeName(dir_->filePath("empty.ini")));
+        } else {
+            QFile jet(dir_->filePath("db_taim.mdb"));
+            QVERIFY(jet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(4096, '\0'));
+        }
+        auto* unattended =
+            belvor::Unattended::start({Timetable::WithFiveMinutes, Timetable::WithoutFiveMinutes}, {});
+        qputenv("BELVOR_COMPONENT_REGISTRY", registry);
+        QVERIFY(unattended);
+        QCOMPARE(env_->shownMessageBoxes().size(), 0);
+        auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
+        QCOMPARE(armedBells(w), range(1, 26));
+        QStringList said;
+        for (const JournalEntry& e : notices())
+            if (e.kind == Journal::kNotice)
+                said.append(e.fields.value(0));
+        QCOMPARE(said.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i)
+            QVERIFY2(said.at(i).contains(told.at(i)), qPrintable(said.at(i)));
+        if (holder) {
+            QVERIFY(w->field(1)->text().isEmpty());
+            holder.reset();
+            QTRY_COMPARE_WITH_TIMEOUT(w->field(1)->text(), QStringLiteral("07:00"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(w->field(17)->text(), QStringLiteral("07:00"), 5000);
+            QCOMPARE(env_->shownMessageBoxes().size(), 0);
+            // The bells compare the stored times: 07:00 rings.
+            belvor::test::RecordingPlayer player;
+            w->bells()->setPlayer(&player);
+            clock_.set(at(17, 7, 0));
+            emit w->timer(1)->tick();
+            QVERIFY(!player.calls.isEmpty());
+        }
+    }
+
     // Start, armings, a changed time, and soundings with the player's outcome:
     // the real player finds no Ring.wav in this working folder.
     void theJournalRecordsWhatHappened() {
@@ -204,6 +273,12 @@ private slots:
     }
 
 private:
+    static QList<JournalEntry>& notices() {
+        static QList<JournalEntry> entries;
+        return entries;
+    }
+
+    QTemporaryDir state_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<belvor::test::TestEnv> env_;
     belvor::test::FakeClock clock_;

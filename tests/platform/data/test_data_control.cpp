@@ -1,4 +1,5 @@
 #include "platform/data/DataControl.h"
+#include "tests/support/StoreHolder.h"
 
 #include <QAccessible>
 #include <QCryptographicHash>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -283,7 +285,9 @@ private slots:
         bar.control->setWording({}); // no words: the caption alone
         QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
         QVERIFY(!bar.button("next")->isEnabled());
-        QCOMPARE(bar.texts(), QStringList({"", "", ""}));
+        // The fields keep what they showed: emptied, they would silence the
+        // bells that compare them.
+        QCOMPARE(bar.texts(), QStringList({"left over", "left over", "left over"}));
 
         type(bar.fields[0], QStringLiteral("07:15"));
         QVERIFY(!bar.control->refresh().ok());
@@ -315,31 +319,129 @@ private slots:
         QCOMPARE(platform::data::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     }
 
-    // A write that cannot be done shows on the bar; the field keeps its text
-    // and the next change writes it whole.
-    void aFailedWriteShowsOnTheBar() {
-        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:15', '', '')"));
+    // A change the store refuses (another program holds it locked) waits:
+    // the field keeps its text, the bar says it is not saved, and it is
+    // written once the store is free: on the timer, at the next change, when
+    // asked (the field left, Run, the end) or as the control closes. Nothing
+    // reads it as saved before then.
+    void aRefusedChangeWaitsAndIsWrittenLater_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("by the timer") << "timer";
+        QTest::newRow("at the next change") << "change";
+        QTest::newRow("when asked") << "asked";
+        QTest::newRow("as the control closes") << "close";
+    }
+
+    void aRefusedChangeWaitsAndIsWrittenLater() {
+        QFETCH(QString, then);
+        makeStore(store_, kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '', '')"));
         Bar bar;
         QVERIFY(bar.control->open().ok());
-        // Another copy holds the file locked for writing.
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(store_);
-        QVERIFY(other.open());
-        QSqlQuery lock(other);
-        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        bar.fields[0]->setText(QStringLiteral("07:20"));
+        qRegisterMetaType<QLineEdit*>();
+        QSignalSpy saved(bar.control, &DataControl::saved);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(store_);
+        QVERIFY(holder->held());
+        bar.fields[0]->selectAll();
+        type(bar.fields[0], QStringLiteral("09:45"));
+        QCOMPARE(bar.fields[0]->text(), QStringLiteral("09:45"));
         QCOMPARE(bar.control->status().problem, Problem::WriteFailed);
-        QVERIFY(bar.control->barText().startsWith(QStringLiteral("Data1: ")));
-        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
-        lock = QSqlQuery();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        bar.fields[0]->setText(QStringLiteral("07:25"));
-        QVERIFY(bar.control->status().ok());
-        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: problem %1").arg(int(Problem::WriteFailed)));
+        QVERIFY(!bar.control->isSaved(bar.fields[0]));
+        QVERIFY(bar.control->isSaved(bar.fields[1]));
+        QVERIFY(!bar.control->writeWaiting());
+        // Refresh while it waits keeps the text, and the bar still says why.
+        QVERIFY(!bar.control->refresh().ok());
+        QCOMPARE(bar.texts(), QStringList({"09:45", "", ""}));
+        QVERIFY(saved.isEmpty());
+
+        holder->release();
         QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(),
-                 QStringLiteral("07:25"));
+                 QStringLiteral("07:00"));
+        QString expected = QStringLiteral("09:45");
+        if (then == QLatin1String("timer")) {
+            QTRY_VERIFY_WITH_TIMEOUT(bar.control->isSaved(bar.fields[0]), 5000);
+        } else if (then == QLatin1String("change")) {
+            type(bar.fields[0], QStringLiteral("0"));
+            expected = QStringLiteral("09:450");
+        } else if (then == QLatin1String("asked")) {
+            QVERIFY(bar.control->writeWaiting());
+        } else {
+            bar.control->close();
+        }
+        QVERIFY(bar.control->isSaved(bar.fields[0]));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"1\" FROM \"times\"")).toString(), expected);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().value<QLineEdit*>(), bar.fields[0]);
+        if (then != QLatin1String("close")) {
+            QVERIFY(bar.control->status().ok());
+            QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+            QVERIFY(bar.button("next")->isEnabled());
+        }
+    }
+
+    // A store that another program holds when the control opens it is
+    // opened again once it is free; what was typed meanwhile is kept and
+    // written, the rest shows the stored row.
+    void aBusyStoreIsOpenedOnceFree() {
+        makeStore(store_,
+                  kThreeColumns + QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '07:15', '')"));
+        Bar bar;
+        QSignalSpy late(bar.control, &DataControl::openedLate);
+        auto holder = std::make_unique<belvor::test::StoreHolder>(store_);
+        QCOMPARE(bar.control->open().problem, Problem::Busy);
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: problem %1").arg(int(Problem::Busy)));
+        type(bar.fields[2], QStringLiteral("08:00"));
+        QVERIFY(!bar.control->isSaved(bar.fields[2]));
+        holder->release();
+        QTRY_VERIFY_WITH_TIMEOUT(bar.control->isOpen(), 5000);
+        QCOMPARE(late.size(), 1);
+        QCOMPARE(bar.texts(), QStringList({"07:00", "07:15", "08:00"}));
+        QVERIFY(bar.control->isSaved(bar.fields[2]));
+        QCOMPARE(stored(store_, QStringLiteral("SELECT \"3\" FROM \"times\"")).toString(),
+                 QStringLiteral("08:00"));
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1"));
+    }
+
+    // Refresh that cannot read the store leaves every field as it was and the
+    // bar says why: the file locked by another program, or a file put in its
+    // place that is not a database.
+    void aFailedRefreshKeepsTheFields_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("locked") << "locked" << int(Problem::Busy);
+        QTest::newRow("replaced by a text file") << "text" << int(Problem::NotADatabase);
+    }
+
+    void aFailedRefreshKeepsTheFields() {
+        QFETCH(QString, how);
+        QFETCH(int, problem);
+        makeStore(store_, kThreeColumns +
+                              QStringLiteral("; INSERT INTO \"times\" VALUES ('07:00', '07:15', '08:00')"));
+        Bar bar;
+        QVERIFY(bar.control->open().ok());
+        std::unique_ptr<belvor::test::StoreHolder> holder;
+        if (how == QLatin1String("locked")) {
+            holder = std::make_unique<belvor::test::StoreHolder>(store_);
+        } else {
+            const QString text = dir_->filePath(QStringLiteral("text"));
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("07:15 08:00 08:45\n");
+            f.close();
+            QVERIFY(std::rename(QFile::encodeName(text).constData(), QFile::encodeName(store_).constData()) ==
+                    0);
+        }
+        QCOMPARE(int(bar.control->refresh().problem), problem);
+        QCOMPARE(bar.texts(), QStringList({"07:00", "07:15", "08:00"}));
+        QCOMPARE(bar.control->barText(), QStringLiteral("Data1: problem %1").arg(problem));
+        if (holder) {
+            // Once free, Refresh reads again and typing goes to the row shown.
+            holder->release();
+            QVERIFY(bar.control->refresh().ok());
+            type(bar.fields[1], QStringLiteral("0"));
+            QCOMPARE(stored(store_, QStringLiteral("SELECT \"2\" FROM \"times\"")).toString(),
+                     QStringLiteral("07:150"));
+        }
     }
 
     // Another copy changed the rows under the control: the read that follows
