@@ -1,5 +1,7 @@
 #include "platform/shell/TrayIconView.h"
 
+#include "platform/kernel/Logging.h"
+#include "platform/shell/MenuExport.h"
 #include "platform/shell/NotifyIconData.h"
 #include "platform/shell/StandInWindow.h"
 #include "platform/shell/TrayMenuMirror.h"
@@ -73,10 +75,24 @@ void TrayIconView::setMenu(QMenu* menu) {
         connect(mirror_.get(), &TrayMenuMirror::answered, this, &TrayIconView::menuAnswered);
     }
     mirror_->follow(menu);
+    giveMenu();
+}
+
+void TrayIconView::giveMenu() {
     // Only a StatusNotifierItem is given the menu: Qt would pop it up by
     // itself on a right press in an XEmbed tray, besides the window's own.
-    if (tray_ && kind_ == TrayKind::StatusNotifier)
-        tray_->setContextMenu(mirror_->copy());
+    if (!tray_ || !mirror_ || kind_ != TrayKind::StatusNotifier)
+        return;
+    QMenu* copy = mirror_->copy();
+    tray_->setContextMenu(copy);
+    if (!copy)
+        return;
+    // The host reads the menu from the exporter Qt made for it, which takes
+    // its text direction from the locale; the program's own answers instead.
+    if (!export_)
+        export_ = std::make_unique<MenuExport>(copy);
+    if (!export_->takeOver())
+        qCWarning(log::tray) << "the icon's menu is shown in the desktop's reading order";
 }
 
 QRect TrayIconView::geometry() const {
@@ -96,8 +112,7 @@ void TrayIconView::place(bool inTray) {
                 emit mouseMessage(message);
         });
         set(icon_, tip_);
-        if (mirror_ && kind_ == TrayKind::StatusNotifier)
-            tray_->setContextMenu(mirror_->copy());
+        giveMenu();
         tray_->show();
     } else if (!inTray && !standIn_) {
         tray_.reset();

@@ -27,6 +27,7 @@ enum class TrayKind {
 // double click, both clicks' messages included.
 QList<quint32> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason, TrayKind kind);
 
+class MenuExport;
 class StandInWindow;
 class TrayMenuMirror;
 
@@ -56,6 +57,7 @@ signals:
 
 private:
     void place(bool inTray);
+    void giveMenu();
     QIcon shownIcon() const;
 
     int slot_;
@@ -63,6 +65,7 @@ private:
     QIcon icon_;
     QString tip_;
     std::unique_ptr<TrayMenuMirror> mirror_;
+    std::unique_ptr<MenuExport> export_; // serves the mirror's copy
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<StandInWindow> standIn_;
 };

@@ -32,12 +32,13 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
 void Form::setBorder(Border border, QSize clientSize) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (border == Border::Sizable) {
+    if (border == Border::Sizable)
         flags |= Qt::WindowMinimizeButtonHint;
-        resize(clientSize);
-    } else {
-        setFixedSize(clientSize);
-    }
+    // The controls stand where the design puts them and nothing follows the
+    // window's size, so every window keeps its design's size, and says so to
+    // the window manager (equal minimum and maximum): a tiling desktop then
+    // floats it instead of cutting it to a tile.
+    setFixedSize(clientSize);
     setWindowFlags(flags);
 }
 

@@ -17,9 +17,9 @@ public:
 
     explicit Form(const QString& name, QWidget* parent = nullptr);
 
-    // Sets the border style and the client area in pixels. A sizable window
-    // has a minimise and a close box but no maximise box; a fixed one only a
-    // close box.
+    // Sets the border style and the client area in pixels, which the window
+    // keeps whatever its border. A sizable window has a minimise and a close
+    // box but no maximise box; a fixed one only a close box.
     void setBorder(Border border, QSize clientSize);
 
     bool isUnloading() const { return unloading_; }

@@ -46,6 +46,12 @@ dbusmenu() {
     --method "com.canonical.dbusmenu.$1" "${@:2}"
 }
 
+# dbusmenu_property NAME: a property of the item's menu, as gdbus prints it.
+dbusmenu_property() {
+  gdbus call --session --dest "$SNI_DEST" --object-path "$(sni_menu_path)" \
+    --method org.freedesktop.DBus.Properties.Get com.canonical.dbusmenu "$1"
+}
+
 # dbusmenu_open: what a panel does before it shows the menu.
 dbusmenu_open() {
   dbusmenu AboutToShow 0 >/dev/null

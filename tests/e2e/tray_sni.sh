@@ -4,6 +4,8 @@
 # only Activate, as desktop panels do. After Run, Activate shows the program;
 # the exported menu holds the icon's four items; each item chosen there does
 # what it does from the popup; the exit item asks, and Yes ends the program.
+# The desktop's language reads left to right; the menu still reads right to
+# left, as the program's windows do.
 [ -n "${SNI_BUS:-}" ] || exec dbus-run-session -- env SNI_BUS=1 bash "$0" "$@"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
@@ -16,7 +18,7 @@ start_display
 start_sni_watcher
 audio_start
 fresh_workdir
-start_belvor
+LC_ALL=C.UTF-8 start_belvor
 
 main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "the main window did not appear"
 schedule=$(open_schedule "$BELVOR_PID" "$main") || fail "the schedule window did not open"
@@ -35,6 +37,8 @@ main=$(wait_window "$BELVOR_PID" "$MAIN_TITLE") || fail "Activate did not show t
 dbusmenu_holds "اظهار البرنامج" "حول هذا البرنامج" - "اغلاق البرنامج" ||
   fail "the exported menu is not the icon's"
 dbusmenu Event 0 closed '<0>' 0 >/dev/null
+direction=$(dbusmenu_property TextDirection)
+[ "$direction" = "(<'rtl'>,)" ] || fail "the exported menu's text direction is $direction, not right to left"
 
 # Run again, then the first item brings the main window back.
 schedule=$(open_schedule "$BELVOR_PID" "$main") || fail "the schedule window did not come back"

@@ -9,7 +9,8 @@ source "$BELVOR_SOURCE_DIR/tests/wickle/e2e_host.sh"
 session_init
 start_display
 start_sni_watcher
-LC_ALL=ar_EG.UTF-8 start_host
+# The desktop's language reads left to right; the control's menu does not.
+LC_ALL=C.UTF-8 start_host
 sni_wait_item || host_fail "no item registered"
 
 sni_property ToolTip | grep -q "بيلفور" || host_fail "the item's tooltip is not the one given to SetIcon"
@@ -24,9 +25,7 @@ dbusmenu_holds "اظهار البرنامج" "حول هذا البرنامج" - 
   host_fail "the exported menu is not the control's"
 dbusmenu Event 0 closed '<0>' 0 >/dev/null
 expect 'Click 2 ""'
-gdbus call --session --dest "$SNI_DEST" --object-path "$(sni_menu_path)" \
-  --method org.freedesktop.DBus.Properties.Get com.canonical.dbusmenu TextDirection | grep -q rtl ||
-  host_fail "the exported menu is not right to left"
+dbusmenu_property TextDirection | grep -qx "(<'rtl'>,)" || host_fail "the exported menu is not right to left"
 
 # Each item chosen in the panel's menu: the same Click as from the popup.
 for label in "اظهار البرنامج" "حول هذا البرنامج" "اغلاق البرنامج"; do
