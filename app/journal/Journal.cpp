@@ -145,6 +145,8 @@ void Journal::unringable(const Bell& bell, const QString& text) {
           {QString::number(bell.number), bells::text(bell.caption).trimmed(), text,
            QStringLiteral("can never ring: a time is written hh:mm, 00:00 to 23:59")},
           true);
+}
+
 void Journal::timeUnsaved(const Bell& bell, const QString& stored, const QString& shown) {
     write(kUnsaved, {QString::number(bell.number), bells::text(bell.caption).trimmed(), stored, shown});
 }

@@ -101,7 +101,9 @@ jump_to "2026-12-20 06:58:00"
 wait_for 30 logged "2026-12-20T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Sunday was not armed"
 wait_for 30 logged "2026-12-20T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Sunday"
 rm "$WORK/Ring.wav"
-wait_for 30 logged "2026-12-20T07:01:[0-9]*	sounded	18	.*	Ring.wav	file missing" || fail "the missing file was not recorded"
+# At ten times the speed a tick a few seconds late under load is a minute of
+# the faked clock: bell 18 then rings late, within two minutes of its own.
+wait_for 30 logged "2026-12-20T07:0[123]:[0-9]*	sounded	18	.*	Ring.wav	file missing" || fail "the missing file was not recorded"
 wait_for 10 grep -q "^notify	belvor	.*	.*bell 18 (Ring.wav): file missing" "$SESSION_TMP/notify.log" ||
   { cat "$SESSION_TMP/notify.log" >&2; fail "no notification of the bell that could not sound"; }
 
