@@ -176,9 +176,9 @@ void SharedStore::setRemark(const QString& brief, const QString& detail) {
 
 void shareStore(BellCore* bells, Journal* journal) {
     SettingsFile settings = SettingsFile::read(settingsPath());
-    const qsizetype before = settings.problems().size();
+    const int before = settings.problemCount();
     const std::optional<QString> server = serverSetting(settings);
-    for (const QString& problem : settings.problems().mid(before)) {
+    for (const QString& problem : settings.problems(before)) {
         qCWarning(log::store, "%s", qUtf8Printable(problem));
         if (journal)
             journal->settingsProblem(problem);
