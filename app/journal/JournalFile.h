@@ -49,9 +49,9 @@ public:
     // The entries of one local day, oldest first, from every kept file.
     QList<JournalEntry> day(const QDate& date) const;
 
+private:
     struct Queue;
 
-private:
     QString folder_;
     qint64 maxBytes_;
     int keep_;

@@ -22,13 +22,12 @@ class SyncWorker;
 // stays what the bells ring from: an edit typed here goes to the file at once
 // (the data controls do that) and then to the server; a time edited elsewhere
 // is shown in the bell's field, and so written into the file, also while the
-// window is hidden. A field being typed into keeps its text and
-// takes the server's on leaving it, unless it was changed meanwhile. A time
-// that lands in a field from the server is journalled here, with the
-// computer it was typed on. While
-// the server cannot be used, edits wait in a file beside the store and the
-// data bars say since when; once it is back they go up, the later edit of a
-// bell winning, the other kept in the journal. Goes with the bells.
+// window is hidden, and journalled here with the computer it was typed on.
+// A field being typed into keeps its text and takes the server's on leaving
+// it, unless it was changed meanwhile. While the server cannot be used, edits
+// wait in a file beside the store and the data bars say since when; once it
+// is back they go up, the later edit of a bell winning, the other kept in the
+// journal. Goes with the bells.
 class SharedStore : public QObject {
     Q_OBJECT
 public:
