@@ -8,7 +8,9 @@ if(BELVOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(BELVOR_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # GCC's maybe-uninitialized misfires on code instrumented for threads at -O2
+  # (a std::variant copied in app/bells/TrayControl.cpp); the plain build keeps it.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=thread)
 endif()
 # A fuzz build instruments everything for coverage and memory errors; the fuzz

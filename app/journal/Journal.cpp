@@ -17,13 +17,22 @@ const QString Journal::kMissed = QStringLiteral("missed");
 const QString Journal::kUnringable = QStringLiteral("unringable");
 const QString Journal::kUnsaved = QStringLiteral("unsaved");
 const QString Journal::kNotice = QStringLiteral("notice");
+const QString Journal::kDropped = QStringLiteral("dropped");
 
 namespace {
-// A field never spans a tab or a line of the file.
+// A field never spans a tab or a line of the file, and carries no control
+// character to the file, the system's log or a terminal that prints it (a
+// NUL, an escape sequence): what separates words or lines becomes a space,
+// any other control character the replacement character.
 QString flat(QString text) {
-    for (QChar& c : text)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x85 ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             c = QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            c = QChar(QChar::ReplacementCharacter);
+    }
     return text;
 }
 } // namespace
@@ -63,8 +72,9 @@ QString JournalEntry::sentence() const {
     if (kind == Journal::kSilenced)
         return QStringLiteral("timetable %1 silent today: %2").arg(field(0), field(1));
     if (kind == Journal::kTime)
-        return QStringLiteral("bell %1 \"%2\" time changed from \"%3\" to \"%4\"")
-            .arg(field(0), field(1), field(2), field(3));
+        return QStringLiteral("bell %1 \"%2\" time changed from \"%3\" to \"%4\"%5")
+            .arg(field(0), field(1), field(2), field(3),
+                 field(4).isEmpty() ? QString() : QStringLiteral(" (from %1)").arg(field(4)));
     if (kind == Journal::kStart)
         return QStringLiteral("started %1").arg(fields.join(QLatin1Char(' '))).trimmed();
     if (kind == Journal::kSettings)
@@ -84,12 +94,16 @@ QString JournalEntry::sentence() const {
         return QStringLiteral("notice: %1").arg(field(0));
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
+    if (kind == Journal::kDropped)
+        return QStringLiteral("%1 entries were not written to the journal's file").arg(field(0));
     return (QStringList{kind} + fields).join(QLatin1Char(' '));
 }
 
 Journal::Journal(Now now) : now_(std::move(now)) {}
 
 void Journal::write(QString kind, QStringList fields, bool trouble, const QDateTime& at) {
+    for (QString& field : fields)
+        field = flat(std::move(field));
     const JournalEntry entry{at.isValid() ? at : now_(), std::move(kind), std::move(fields), trouble};
     for (const Sink& sink : sinks_)
         sink(entry);
@@ -122,6 +136,11 @@ void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcom
 
 void Journal::timeChanged(const Bell& bell, const QString& oldText, const QString& newText) {
     write(kTime, {QString::number(bell.number), bells::text(bell.caption).trimmed(), oldText, newText});
+}
+
+void Journal::timeTaken(const Bell& bell, const QString& oldText, const QString& newText,
+                        const QString& from) {
+    write(kTime, {QString::number(bell.number), bells::text(bell.caption).trimmed(), oldText, newText, from});
 }
 
 void Journal::editLost(const Bell& bell, const QString& kept, const QString& lost, const QString& lostOn) {

@@ -22,7 +22,8 @@ struct JournalEntry {
     bool trouble = false;
 
     // One line of the journal file: the local time, the kind and the fields,
-    // separated by tabs.
+    // separated by tabs. The journal keeps control characters out of the
+    // fields, so a line is always one line.
     QString line() const;
     static std::optional<JournalEntry> fromLine(const QString& line);
     // The same in words, for the system's log.
@@ -49,6 +50,9 @@ public:
     // `at`: when the bell's check sounded it; the outcome may come later.
     void sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail = {});
     void timeChanged(const Bell& bell, const QString& oldText, const QString& newText);
+    // A bell's time that came from elsewhere and landed in its field here:
+    // the time entry with a further field naming where it came from.
+    void timeTaken(const Bell& bell, const QString& oldText, const QString& newText, const QString& from);
     // A line of the settings file that could not be used.
     void settingsProblem(const QString& message);
     // Two computers edited a bell's time while apart: `kept` is the later
@@ -70,6 +74,8 @@ public:
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
     static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice;
+    // Written by the journal's file itself: entries it lost, and how many.
+    static const QString kDropped;
 
 private:
     void write(QString kind, QStringList fields, bool trouble = false, const QDateTime& at = {});

@@ -100,22 +100,20 @@ Journal* programJournal() {
 
 void startProgramJournal(const QStringList& arguments) {
     static Journal journal([] { return platform::clock().now(); });
-    static JournalFile file(stateFolder());
-    journal.addSink([](const JournalEntry& entry) {
-        if (const platform::com::Status written = file.append(entry); !written) {
-            // Said once: a journal that cannot be written is worth knowing of.
-            static bool told = false;
-            if (!std::exchange(told, true))
-                qCWarning(log::journal, "the journal cannot be written: %s",
-                          qUtf8Printable(written.error().description));
-        }
-    });
+    // Never destroyed: a write the file never answers stays behind at exit.
+    static JournalFile* const file = new JournalFile(stateFolder());
+    journal.addSink([](const JournalEntry& entry) { file->append(entry); });
     journal.addSink(toSystemLog);
     journal.addSink(notifyTrouble);
     theJournal() = &journal;
     journal.started(arguments);
-    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ended,
-                     [] { theJournal()->ended(endedBy(platform::program::lifetime()->cause())); });
+    // After what the end stored has been journalled (Lifetime::ended).
+    QObject::connect(platform::program::lifetime(), &platform::program::Lifetime::ended, [] {
+        theJournal()->ended(endedBy(platform::program::lifetime()->cause()));
+        if (!file->flush(JournalFile::kEndWaitMs))
+            qCWarning(log::journal, "%s takes no entries: the last ones are not written",
+                      qUtf8Printable(file->path()));
+    });
 }
 
 void recordInJournal(BellCore* core) {

@@ -59,6 +59,8 @@ QString journalReport(const QDate& date, const QList<JournalEntry>& entries, con
             text = QStringLiteral("  bell %1  %2  time \"%3\" -> \"%4\"")
                        .arg(locale.toString(field(entry, 0).toInt()), 2)
                        .arg(caption(entry), field(entry, 2), field(entry, 3));
+            if (!field(entry, 4).isEmpty())
+                text += QStringLiteral(" (from %1)").arg(field(entry, 4));
         } else if (entry.kind == Journal::kLate) {
             text = QStringLiteral("  bell %1  %2  %3 rang %4 s after its minute")
                        .arg(locale.toString(field(entry, 0).toInt()), 2)

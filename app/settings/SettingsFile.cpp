@@ -3,8 +3,48 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace belvor {
+
+namespace {
+// The sections belvor reads, and the keys of each.
+struct Section {
+    QLatin1String name;
+    QList<QLatin1String> keys;
+};
+const QList<Section>& knownSections() {
+    static const QList<Section> sections{
+        {QLatin1String("school"), {QLatin1String("weekend"), QLatin1String("holidays")}},
+        {QLatin1String("store"), {QLatin1String("server")}},
+    };
+    return sections;
+}
+
+// A line quoted in a problem, at most so long.
+QString quoted(const QString& line) {
+    constexpr qsizetype kQuoted = 60;
+    return QLatin1Char('"') + (line.size() > kQuoted ? line.left(kQuoted) + QChar(0x2026) : line) +
+           QLatin1Char('"');
+}
+
+// Where a key that stands outside every section belongs, as words to add.
+QString belongsUnder(const QString& key) {
+    for (const Section& section : knownSections())
+        if (section.keys.contains(key))
+            return QStringLiteral("; it belongs under [%1]").arg(section.name);
+    return {};
+}
+
+QString knownNames() {
+    QStringList names;
+    for (const Section& section : knownSections())
+        names.append(QStringLiteral("[%1]").arg(section.name));
+    return names.size() < 2 ? names.join(QString())
+                            : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                  QStringLiteral(" and ") + names.last();
+}
+} // namespace
 
 SettingsFile SettingsFile::read(const QString& path) {
     QFile file(path);
@@ -32,22 +72,46 @@ SettingsFile SettingsFile::parse(const QString& path, const QString& text) {
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')) || line.size() < 3) {
-                settings.addProblem(number, QStringLiteral("\"%1\" is not a [section] heading").arg(line));
+                settings.addProblem(number,
+                                    QStringLiteral("%1 is not a [section] heading").arg(quoted(line)));
                 section = QStringLiteral("?"); // what follows belongs to no known section
-            } else {
-                section = line.mid(1, line.size() - 2).trimmed().toLower();
+                continue;
+            }
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            if (std::none_of(knownSections().begin(), knownSections().end(),
+                             [&section](const Section& known) { return known.name == section; })) {
+                settings.addProblem(number, QStringLiteral("belvor has no section %1 (it has %2); the lines "
+                                                           "under it are not used")
+                                                .arg(quoted(line).mid(1).chopped(1), knownNames()));
+                if (section.isEmpty())
+                    section = QStringLiteral("?"); // "[ ]": not before every heading
             }
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            settings.addProblem(number, QStringLiteral("\"%1\" is not \"key = value\"").arg(line));
+            settings.addProblem(number, QStringLiteral("%1 is not \"key = value\"").arg(quoted(line)));
             continue;
         }
-        settings.entries_.append(
-            {section, line.left(equals).trimmed().toLower(), line.mid(equals + 1).trimmed(), number});
+        const QString key = line.left(equals).trimmed().toLower();
+        if (section.isEmpty()) {
+            settings.addProblem(number,
+                                QStringLiteral("%1 stands before any [section] heading and is not used%2")
+                                    .arg(quoted(key), belongsUnder(key)));
+            continue;
+        }
+        settings.entries_.append({section, key, line.mid(equals + 1).trimmed(), number});
     }
     return settings;
+}
+
+QStringList SettingsFile::problems(int from) const {
+    const QList<QString> after = problems_.mid(from);
+    QStringList told = after.mid(0, kToldProblems);
+    if (const qsizetype more = after.size() - told.size(); more > 0)
+        told.append(problemAt(0, more == 1 ? QStringLiteral("1 more problem")
+                                           : QStringLiteral("%1 more problems").arg(more)));
+    return told;
 }
 
 QList<SettingsFile::Entry> SettingsFile::section(const QString& name) const {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace belvor {
@@ -14,9 +15,13 @@ namespace belvor {
 //
 // Read whole, once; each value keeps its line so that whoever gives it a
 // meaning can name the line when the value is wrong. A line that is none of
-// the three forms is a problem of the file itself.
+// the three forms is a problem of the file itself, as are a key before any
+// heading and a section belvor does not have.
 class SettingsFile {
 public:
+    // Problems named each when they are told; the rest are counted.
+    static constexpr int kToldProblems = 5;
+
     struct Entry {
         QString section;
         QString key;
@@ -36,8 +41,12 @@ public:
 
     // "belvor.conf:3: ..." for a problem at that line (0: the whole file).
     QString problemAt(int line, const QString& what) const;
-    // Problems found so far, one message each; readers of values add theirs.
-    const QList<QString>& problems() const { return problems_; }
+    // Problems found so far; readers of values add theirs.
+    int problemCount() const { return int(problems_.size()); }
+    // The problems from the `from`th on, as they are told (on the terminal, in
+    // the journal): the first kToldProblems one message each, then one that
+    // counts the rest, so that a broken file cannot flood the journal.
+    QStringList problems(int from = 0) const;
     void addProblem(int line, const QString& what) { problems_.append(problemAt(line, what)); }
 
 private:

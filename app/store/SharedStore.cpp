@@ -112,17 +112,25 @@ void SharedStore::serverCell(const Cell& cell) {
     if (pending_.contains(cell.bell))
         return; // an edit of ours is on its way; the server decides between them
     seen_.insert(cell.bell, cell.at);
-    show(cell.bell, cell.value);
+    show(cell);
 }
 
-void SharedStore::show(int bell, const QString& value) {
+void SharedStore::show(const Cell& cell) {
+    const int bell = cell.bell;
     if (focused_ == bell) {
-        heldBack_.insert(bell, value);
+        heldBack_.insert(bell, cell);
         emit held(bell);
         return;
     }
-    bells_->showTime(bell, value);
-    had_.insert(bell, value);
+    const QString before = bells_->time(bell);
+    bells_->showTime(bell, cell.value);
+    had_.insert(bell, cell.value);
+    // Journalled where it lands, as a change typed here is: this
+    // computer's bell now rings at it.
+    if (journal_ && before != cell.value)
+        journal_->timeTaken(bells::bell(bell), before, cell.value,
+                            cell.by.isEmpty() ? QStringLiteral("server")
+                                              : QStringLiteral("server %1").arg(cell.by));
     emit shown(bell);
 }
 
@@ -165,7 +173,7 @@ void SharedStore::editingEnded(int bell) {
     focused_ = 0;
     // What was typed meanwhile is the later edit and has gone up.
     if (heldBack_.contains(bell) && !typed_.value(bell))
-        show(bell, heldBack_.value(bell));
+        show(heldBack_.value(bell));
     heldBack_.remove(bell);
 }
 
@@ -176,9 +184,9 @@ void SharedStore::setRemark(const QString& brief, const QString& detail) {
 
 void shareStore(BellCore* bells, Journal* journal) {
     SettingsFile settings = SettingsFile::read(settingsPath());
-    const qsizetype before = settings.problems().size();
+    const int before = settings.problemCount();
     const std::optional<QString> server = serverSetting(settings);
-    for (const QString& problem : settings.problems().mid(before)) {
+    for (const QString& problem : settings.problems(before)) {
         qCWarning(log::store, "%s", qUtf8Printable(problem));
         if (journal)
             journal->settingsProblem(problem);

@@ -22,11 +22,12 @@ class SyncWorker;
 // stays what the bells ring from: an edit typed here goes to the file at once
 // (the data controls do that) and then to the server; a time edited elsewhere
 // is shown in the bell's field, and so written into the file, also while the
-// window is hidden. A field being typed into keeps its text and
-// takes the server's on leaving it, unless it was changed meanwhile. While
-// the server cannot be used, edits wait in a file beside the store and the
-// data bars say since when; once it is back they go up, the later edit of a
-// bell winning, the other kept in the journal. Goes with the bells.
+// window is hidden, and journalled here with the computer it was typed on.
+// A field being typed into keeps its text and takes the server's on leaving
+// it, unless it was changed meanwhile. While the server cannot be used, edits
+// wait in a file beside the store and the data bars say since when; once it
+// is back they go up, the later edit of a bell winning, the other kept in the
+// journal. Goes with the bells.
 class SharedStore : public QObject {
     Q_OBJECT
 public:
@@ -68,7 +69,7 @@ private:
     void wentOffline(const QString& why, bool reachable);
     void serverCell(const Cell& cell);
     void pushed(const Edit& edit, const PushOutcome& outcome);
-    void show(int bell, const QString& value);
+    void show(const Cell& cell);
     void setRemark(const QString& brief, const QString& detail);
     QDateTime now() const;
 
@@ -84,7 +85,7 @@ private:
     // The field that has the focus, times that came while their field had
     // it, and the fields typed into since they took it.
     int focused_ = 0;
-    QHash<int, QString> heldBack_;
+    QHash<int, Cell> heldBack_;
     QHash<int, bool> typed_;
     // The edit time of each bell's server value as last seen here.
     QHash<int, QDateTime> seen_;

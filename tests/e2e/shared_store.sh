@@ -4,9 +4,10 @@
 # display, one sound sink and one private server. First the set-up command
 # against a role without rights, an empty server, and tables already there.
 # Then computer B runs its timetable and hides; a time typed on computer A
-# reaches B's field and store file, and B rings it at its minute. Then the
-# server stops: A says so, B rings the next bell from its own file, and an
-# edit made on A meanwhile reaches B once the server is back.
+# reaches B's field and store file, and B rings it at its minute; B's journal
+# says where the time came from. Then the server stops: A says so, B rings
+# the next bell from its own file, and an edit made on A meanwhile reaches B,
+# and B's journal, once the server is back.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_schedule.sh"
@@ -46,6 +47,8 @@ start_computer() {
   session_track $!
   printf -v "PID_$1" '%s' $!
 }
+# journalled_on NAME PATTERN: a line of that computer's journal matches.
+journalled_on() { grep -q -- "$2" "$SESSION_TMP/$1/state/belvor/journal.log"; }
 stored_on() { sqlite3 "$SESSION_TMP/$1/work/db_taim.mdb" "SELECT \"$3\" FROM \"$2\""; }
 failed() {
   local name
@@ -93,6 +96,10 @@ wait_for 5 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/b/work/db_taim.mdb' 'SELECT \"3
   failed "B's store does not hold $due for bell 3 within 5 seconds: $(stored_on b db_5_minot 3)"
 screenshot "$SHOTS/shared-store-typed.png"
 audio_wait_heard 90 "$SESSION_TMP/bells.raw" Ring || failed "B did not ring bell 3 at $due"
+# The time landed on B a keystroke at a time; its last change names the server
+# and the computer it was typed on (both computers here are this machine).
+journalled_on b "	time	3	[^	]*	[^	]*	$due	server $(uname -n)\$" ||
+  failed "B's journal does not say that bell 3's $due came from the server: $(grep '	time	' "$SESSION_TMP/b/state/belvor/journal.log")"
 
 # Bell 5, due at B's tick a minute later, reaches B; then the server stops:
 # A's data bar says so, B rings bell 5 from its own file, and an edit made
@@ -120,4 +127,6 @@ pg_up || failed "the server did not come back"
 wait_for 20 bash -c "[ \"\$(sqlite3 '$SESSION_TMP/b/work/db_taim.mdb' 'SELECT \"4\" FROM db_5_minot')\" = 08:06 ]" ||
   failed "the edit made offline did not reach B once the server was back"
 [ "$(pg_sql 'SELECT "4" FROM db_5_minot')" = "08:06" ] || failed "the server does not hold the offline edit"
+wait_for 5 journalled_on b "	time	4	[^	]*	08:05	08:06	server $(uname -n)\$" ||
+  failed "B's journal does not say that bell 4's 08:06 came from the server"
 echo "shared store journey passed"

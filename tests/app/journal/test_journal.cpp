@@ -1,12 +1,16 @@
-// The journal's file (append, rotation, a day read back), its printed report
-// and the command line that asks for it.
+// The journal: its fields, its file (append, rotation, a day read back, a
+// file that blocks), its printed report and the command line that asks for it.
 #include "app/CommandLine.h"
 #include "app/journal/Journal.h"
 #include "app/journal/JournalFile.h"
 #include "app/journal/JournalReport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using belvor::CommandLine;
 using belvor::Journal;
@@ -17,6 +21,43 @@ using belvor::SoundOutcome;
 Q_DECLARE_METATYPE(CommandLine::Action)
 Q_DECLARE_METATYPE(SoundOutcome)
 
+namespace {
+// journal.log made a FIFO that nobody reads: opening it to write waits for a
+// reader, as a hung network folder waits for its server.
+bool makeFifo(const QString& folder) {
+    return QProcess::execute(QStringLiteral("mkfifo"), {folder + QStringLiteral("/journal.log")}) == 0;
+}
+
+// Lets a writer waiting on the FIFO go on: takes what it writes into the
+// FIFO and puts a plain file in the FIFO's place for what it writes next.
+QByteArray unblock(const QString& folder) {
+    const QString path = folder + QStringLiteral("/journal.log");
+    QFile reader(path);
+    if (!reader.open(QIODevice::ReadOnly)) // meets the writer's open
+        return {};
+    QFile::remove(path);
+    return reader.readAll(); // until the writer closes
+}
+
+// What reached the FIFO and then the file in its place.
+QList<JournalEntry> writtenEntries(const QByteArray& intoFifo, const QString& folder, const QDate& date) {
+    QList<JournalEntry> entries;
+    for (const QByteArray& line : intoFifo.split('\n'))
+        if (std::optional<JournalEntry> entry = JournalEntry::fromLine(QString::fromUtf8(line)))
+            entries.append(*entry);
+    return entries + JournalFile(folder).day(date);
+}
+
+// The same, one entry a line: "HH:mm kind first-field".
+QStringList written(const QByteArray& intoFifo, const QString& folder, const QDate& date) {
+    QStringList lines;
+    for (const JournalEntry& e : writtenEntries(intoFifo, folder, date))
+        lines.append(e.at.time().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + e.kind +
+                     QLatin1Char(' ') + e.fields.value(0));
+    return lines;
+}
+} // namespace
+
 class JournalTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,7 +66,7 @@ private slots:
         JournalFile file(dir.path(), 400, 3);
         QDateTime at(QDate(2026, 12, 17), QTime(7, 0));
         Journal journal([&at] { return at; });
-        journal.addSink([&file](const JournalEntry& e) { QVERIFY(file.append(e)); });
+        journal.addSink([&file](const JournalEntry& e) { QVERIFY(file.write(e)); });
         journal.sounded(belvor::bells::bell(1), at, SoundOutcome::Played);
         journal.sounded(belvor::bells::bell(12), at, SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
         at = at.addDays(1);
@@ -44,7 +85,7 @@ private slots:
         JournalFile small(other.path());
         at = QDateTime(QDate(2026, 12, 17), QTime(7, 0));
         Journal j2([] { return QDateTime(); });
-        j2.addSink([&small](const JournalEntry& e) { QVERIFY(small.append(e)); });
+        j2.addSink([&small](const JournalEntry& e) { QVERIFY(small.write(e)); });
         j2.sounded(belvor::bells::bell(12), at, SoundOutcome::FileMissing, QStringLiteral("Athan.wav"));
         const QList<JournalEntry> day = small.day(QDate(2026, 12, 17));
         QCOMPARE(day.size(), 1);
@@ -76,11 +117,114 @@ private slots:
                                  Journal::kSettings,
                                  {QStringLiteral("belvor.conf:1: a problem")},
                                  true};
-        const platform::com::Status written = file.append(entry);
+        const platform::com::Status written = file.write(entry);
         QVERIFY(!written.ok());
         QCOMPARE(written.number(), platform::com::errc::PathFileAccess);
         QVERIFY2(written.error().description.contains(said), qPrintable(written.error().description));
-        QVERIFY(!file.append(entry).ok());
+        QVERIFY(!file.write(entry).ok());
+    }
+
+    // A file that blocks (a FIFO nobody reads) holds no entry back: each
+    // append returns at once and the other sinks hear every entry; what
+    // waited reaches the file once it takes entries again.
+    void aFileThatBlocksHoldsNothingBack() {
+        QTemporaryDir dir;
+        QVERIFY(makeFifo(dir.path()));
+        auto file = std::make_unique<JournalFile>(dir.path());
+        const QDateTime at(QDate(2026, 12, 17), QTime(7, 0));
+        Journal journal([&at] { return at; });
+        QList<JournalEntry> heard;
+        journal.addSink([&file](const JournalEntry& e) { static_cast<void>(file->append(e)); });
+        journal.addSink([&heard](const JournalEntry& e) { heard.append(e); });
+
+        // On a thread of the test's own, so that an append that waits on the
+        // FIFO fails the test instead of hanging it.
+        std::atomic<bool> returned{false};
+        std::thread bells([&] {
+            journal.started({QStringLiteral("belvor"), QStringLiteral("--arm")});
+            journal.armed(belvor::Timetable::WithFiveMinutes, true);
+            journal.sounded(belvor::bells::bell(1), at, SoundOutcome::Played);
+            returned = true;
+        });
+        const bool atOnce = QTest::qWaitFor([&returned] { return returned.load(); }, 2000);
+        const QByteArray intoFifo = unblock(dir.path());
+        bells.join();
+        QVERIFY2(atOnce, "an append waited on the journal's file");
+        QCOMPARE(heard.size(), 3);
+        QCOMPARE(heard.last().kind, Journal::kSounded);
+
+        journal.ended();
+        file.reset(); // waits for what is queued
+        QCOMPARE(
+            written(intoFifo, dir.path(), at.date()),
+            (QStringList{QStringLiteral("07:00 start --arm"), QStringLiteral("07:00 armed with-five-minutes"),
+                         QStringLiteral("07:00 sounded 1"), QStringLiteral("07:00 end ")}));
+    }
+
+    // Past the queue's bound, entries are dropped rather than held; once the
+    // file takes entries again, one entry says how many were lost, in their
+    // place, with the time of the first.
+    void entriesPastTheBoundAreDroppedAndCounted() {
+        QTemporaryDir dir;
+        QVERIFY(makeFifo(dir.path()));
+        QDateTime at(QDate(2026, 12, 17), QTime(7, 0));
+        JournalFile file(dir.path(), JournalFile::kMaxBytes, JournalFile::kKeep, 3);
+        Journal journal([&at] { return at; });
+        journal.addSink([&file](const JournalEntry& e) { file.append(e); });
+        for (int bell = 1; bell <= 6; ++bell) { // 1 waits on the FIFO, 2 and 3 wait, 4 to 6 are dropped
+            at = at.addSecs(60);
+            journal.sounded(belvor::bells::bell(bell), at, SoundOutcome::Played);
+        }
+        const QByteArray intoFifo = unblock(dir.path());
+        QVERIFY(file.flush(5000));
+        at = at.addSecs(60);
+        journal.ended();
+        QVERIFY(file.flush(5000));
+        QCOMPARE(written(intoFifo, dir.path(), at.date()),
+                 (QStringList{QStringLiteral("07:01 sounded 1"), QStringLiteral("07:02 sounded 2"),
+                              QStringLiteral("07:03 sounded 3"), QStringLiteral("07:04 dropped 3"),
+                              QStringLiteral("07:07 end ")}));
+        QCOMPARE(writtenEntries(intoFifo, dir.path(), at.date()).at(3).sentence(),
+                 QStringLiteral("3 entries were not written to the journal's file"));
+    }
+
+    // A field never carries a control character into the journal: not to
+    // the file, where it would break the line, nor to the system's log.
+    void controlCharactersStayOut_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("carriage return") << QStringLiteral("a\r\nb") << QStringLiteral("a  b");
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                             << QString(QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b"));
+        QTest::newRow("escape") << QStringLiteral("a\x1b[2Jb")
+                                << QString(QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("[2Jb"));
+        QTest::newRow("delete") << QStringLiteral("a\x7f") << QString(QStringLiteral("a") + QChar(0xFFFD));
+        QTest::newRow("C1 control") << QString(QStringLiteral("a") + QChar(0x9B))
+                                    << QString(QStringLiteral("a") + QChar(0xFFFD));
+        QTest::newRow("next line") << QString(QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"))
+                                   << QStringLiteral("a b");
+        QTest::newRow("line separator")
+            << QString(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b")) << QStringLiteral("a b");
+        QTest::newRow("Arabic with its marks")
+            << QString(QStringLiteral("بداية") + QChar(0x200F) + QStringLiteral(" 07:00"))
+            << QString(QStringLiteral("بداية") + QChar(0x200F) + QStringLiteral(" 07:00"));
+    }
+    void controlCharactersStayOut() {
+        QFETCH(QString, given);
+        QFETCH(QString, kept);
+        Journal journal([] { return QDateTime(QDate(2026, 12, 17), QTime(7, 0)); });
+        QList<JournalEntry> heard;
+        journal.addSink([&heard](const JournalEntry& e) { heard.append(e); });
+        journal.settingsProblem(QStringLiteral("belvor.conf:3: \"%1\" is not \"key = value\"").arg(given));
+        const QString expected = QStringLiteral("belvor.conf:3: \"%1\" is not \"key = value\"").arg(kept);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.first().fields, QStringList{expected});
+        QCOMPARE(heard.first().sentence(), QStringLiteral("settings: ") + expected);
+        const QString line = heard.first().line();
+        QCOMPARE(line.count(QLatin1Char('\t')), 2);
+        QCOMPARE(JournalEntry::fromLine(line)->fields, QStringList{expected});
     }
 
     void reportMarksWhatFailed() {
@@ -103,6 +247,31 @@ private slots:
         // The captions end in one column, right-aligned.
         QCOMPARE(lines[2].indexOf(QChar(0x2069)), lines[3].indexOf(QChar(0x2069)));
         QCOMPARE(lines[4], QStringLiteral("  1 rang, 1 could not sound"));
+    }
+
+    // A time that came from elsewhere says from where, in the file, the
+    // system's log and the report; a typed change reads as it always did.
+    void aTimeFromElsewhereSaysFromWhere() {
+        const QDateTime at(QDate(2026, 12, 17), QTime(7, 10));
+        QList<JournalEntry> entries;
+        Journal journal([&at] { return at; });
+        journal.addSink(
+            [&entries](const JournalEntry& e) { entries.append(*JournalEntry::fromLine(e.line())); });
+        journal.timeChanged(belvor::bells::bell(2), QStringLiteral("07:15"), QStringLiteral("07:20"));
+        journal.timeTaken(belvor::bells::bell(3), QStringLiteral("08:00"), QStringLiteral("08:01"),
+                          QStringLiteral("server a"));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].fields.size(), 4);
+        QCOMPARE(entries[1].fields.mid(2), (QStringList{"08:00", "08:01", "server a"}));
+        QVERIFY2(entries[0].sentence().endsWith(QStringLiteral("to \"07:20\"")),
+                 qPrintable(entries[0].sentence()));
+        QVERIFY2(entries[1].sentence().endsWith(QStringLiteral("to \"08:01\" (from server a)")),
+                 qPrintable(entries[1].sentence()));
+        const QStringList lines = belvor::journalReport(at.date(), entries, QLocale(QLocale::English))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines[1].endsWith(QStringLiteral("time \"07:15\" -> \"07:20\"")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral("time \"08:00\" -> \"08:01\" (from server a)")),
+                 qPrintable(lines[2]));
     }
 
     void outcomesFromThePlayersMessages_data() {

@@ -100,6 +100,26 @@ struct Computer {
         QCoreApplication::sendEvent(field(bell), &event);
     }
     QString bar() const { return window->binding(Timetable::WithFiveMinutes)->barText(); }
+    // The changes of a bell's time journalled here, as "before after source"
+    // when each began where the one before ended, from one source (a time
+    // typed elsewhere lands a keystroke at a time); else each of them.
+    QString changes(int bell) const {
+        QList<QStringList> found;
+        for (const belvor::JournalEntry& e : entries)
+            if (e.kind == belvor::Journal::kTime && e.fields.value(0) == QString::number(bell))
+                found.append(e.fields.mid(2));
+        QStringList joined = found.value(0);
+        for (const QStringList& change : found.mid(1)) {
+            if (change.value(0) != joined.value(1) || change.value(2) != joined.value(2)) {
+                QStringList each;
+                for (const QStringList& c : found)
+                    each.append(c.join(QLatin1Char(' ')));
+                return each.join(QStringLiteral(", "));
+            }
+            joined[1] = change.value(1);
+        }
+        return joined.join(QLatin1Char(' '));
+    }
     QStringList lost() const {
         QStringList found;
         for (const belvor::JournalEntry& e : entries)
@@ -222,7 +242,8 @@ private slots:
     }
 
     // A time typed on one computer reaches the other's field and store
-    // file; a field being typed into keeps its text until it is left.
+    // file, and its journal, which names where it came from; a field being
+    // typed into keeps its text until it is left.
     void anEditReachesTheOtherComputer() {
         belvor::test::TestEnv env;
         School school;
@@ -257,6 +278,15 @@ private slots:
         QCOMPARE(b.field(5)->text(), QStringLiteral("08:52"));
         QTRY_COMPARE(a.field(5)->text(), QStringLiteral("08:52"));
         QCOMPARE(storedTime(a.dir.path(), 5), QStringLiteral("08:52"));
+
+        // Each time that landed from the server is journalled where it
+        // landed, with the computer it was typed on; a time held back and
+        // then typed over never landed.
+        QCOMPARE(b.changes(3), QStringLiteral("08:00 08:01 server a"));
+        QCOMPARE(b.changes(20), QStringLiteral("08:45 09:31 server a"));
+        QCOMPARE(b.changes(5), QString());
+        QCOMPARE(a.changes(5), QStringLiteral("08:51 08:52 server b"));
+        QCOMPARE(a.changes(3), QString());
     }
 
     // With the server gone the bars say since when; edits wait in a file
