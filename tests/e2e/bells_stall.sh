@@ -14,30 +14,14 @@
 # look at about 07:00:58.5.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
-eval "$(declare -f fail | sed '1s/^fail/lib_fail/')"
-fail() {
-  [ -n "${BELVOR_PID:-}" ] && kill -CONT "$BELVOR_PID" 2>/dev/null
-  [ -f "${JOURNAL_FILE:-}" ] && sed 's/^/journal: /' "$JOURNAL_FILE" >&2
-  lib_fail "$@"
-}
-FAKETIME_LIB=$(find /usr/lib -name libfaketime.so.1 2>/dev/null | head -n1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime is missing (scripts/install-deps.sh test)"
-command -v sqlite3 >/dev/null || fail "sqlite3 is missing (scripts/install-deps.sh test)"
-export TZ=UTC
-session_init
-start_display
-start_tray_host
-audio_start
-fresh_workdir
+source "$(dirname "$0")/lib_faked_day.sh"
+faked_day_session
 
 DAY=2026-12-17 # a Thursday
 # Bell 17 at 07:00, bell 18 in a form the clock never shows; the rest empty.
-sqlite3 "$WORK/db_taim.mdb" "UPDATE db_no_5 SET \"1\" = '07:00', \"2\" = '7:15', \"3\" = '', \"4\" = '', \
-  \"5\" = '', \"6\" = '', \"7\" = '', \"8\" = '', \"9\" = '', \"10\" = ''; \
-  UPDATE db_5_minot SET $(for i in $(seq 1 16); do printf '"%s" = %s' "$i" "''"; [ "$i" -lt 16 ] && printf ', '; done);"
+only_bells 07:00 7:15
 mkdir -p "$XDG_CONFIG_HOME/belvor"
 printf '[school]\nweekend = friday, saturday\n' >"$XDG_CONFIG_HOME/belvor/belvor.conf"
-JOURNAL_FILE="$XDG_STATE_HOME/belvor/journal.log"
 
 now_ms() { date +%s%3N; }
 epoch_ms() { echo $(($(date -d "$1" +%s) * 1000)); }

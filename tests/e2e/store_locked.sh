@@ -7,27 +7,13 @@
 # is stored, and is stored once the store is free.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
-eval "$(declare -f fail | sed '1s/^fail/lib_fail/')"
-fail() {
-  [ -f "${JOURNAL_FILE:-}" ] && sed 's/^/journal: /' "$JOURNAL_FILE" >&2
-  lib_fail "$@"
-}
-FAKETIME_LIB=$(find /usr/lib -name libfaketime.so.1 2>/dev/null | head -n1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime is missing (scripts/install-deps.sh test)"
-command -v sqlite3 >/dev/null || fail "sqlite3 is missing (scripts/install-deps.sh test)"
+source "$(dirname "$0")/lib_faked_day.sh"
 [ -x /usr/bin/python3 ] || fail "python3 is missing (scripts/install-deps.sh test)"
-export TZ=UTC
-session_init
-start_display
-start_tray_host
-audio_start
-fresh_workdir
-JOURNAL_FILE="$XDG_STATE_HOME/belvor/journal.log"
+faked_day_session
 STORE="$WORK/db_taim.mdb"
 
 # Bell 17 at 07:00, every other field empty.
-sqlite3 "$STORE" "UPDATE db_no_5 SET \"1\" = '07:00', $(for i in $(seq 2 10); do printf '"%s" = %s' "$i" "''"; [ "$i" -lt 10 ] && printf ', '; done); \
-  UPDATE db_5_minot SET $(for i in $(seq 1 16); do printf '"%s" = %s' "$i" "''"; [ "$i" -lt 16 ] && printf ', '; done);"
+only_bells 07:00
 
 # hold NAME: another program takes the store with BEGIN EXCLUSIVE and keeps it
 # until the file $SESSION_TMP/NAME.go appears (or a minute has passed); sets

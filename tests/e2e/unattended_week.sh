@@ -9,27 +9,12 @@
 # is heard once at the null sink.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_audio.sh"
-# A failure shows the journal too.
-eval "$(declare -f fail | sed '1s/^fail/lib_fail/')"
-fail() {
-  [ -f "${JOURNAL_FILE:-}" ] && sed 's/^/journal: /' "$JOURNAL_FILE" >&2
-  lib_fail "$@"
-}
-FAKETIME_LIB=$(find /usr/lib -name libfaketime.so.1 2>/dev/null | head -n1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime is missing (scripts/install-deps.sh test)"
-command -v sqlite3 >/dev/null || fail "sqlite3 is missing (scripts/install-deps.sh test)"
-export TZ=UTC
-session_init
-start_display
-start_tray_host
-audio_start
-fresh_workdir
+source "$(dirname "$0")/lib_faked_day.sh"
+faked_day_session
 
 # Bells 17 and 18 of the timetable without five minutes at 07:00 and 07:01;
 # every other field empty.
-sqlite3 "$WORK/db_taim.mdb" "UPDATE db_no_5 SET \"1\" = '07:00', \"2\" = '07:01', \"3\" = '', \"4\" = '', \
-  \"5\" = '', \"6\" = '', \"7\" = '', \"8\" = '', \"9\" = '', \"10\" = ''; \
-  UPDATE db_5_minot SET $(for i in $(seq 1 16); do printf '"%s" = %s' "$i" "''"; [ "$i" -lt 16 ] && printf ', '; done);"
+only_bells 07:00 07:01
 export XDG_CONFIG_HOME="$SESSION_TMP/config" XDG_STATE_HOME="$SESSION_TMP/state"
 mkdir -p "$XDG_CONFIG_HOME/belvor"
 printf '# the school'"'"'s days\n[school]\nweekend = friday, saturday\nholidays = 2026-12-16, 2026-12-24..2027-01-02\n' \
