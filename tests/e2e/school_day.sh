@@ -123,13 +123,16 @@ kinds=$(echo "$sounds" | awk '{print $5}' | tr '\n' ' ')
 [ "$kinds" = "Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Ring Athan Ring Ring Ring Ring " ] ||
   fail "heard: $kinds"
 # Each bell sounded once, in its own minute of the program's clock, as the
-# journal has it. Not from the sink: at this speed half a second of a busy
-# machine's delay before a sound starts is most of a minute of that clock.
+# journal has it, or late for its minute when a tick came after it (at this
+# speed 0.6 s of a busy machine is a minute of that clock), which the journal
+# says. Not from the sink: at this speed half a second of a busy machine's
+# delay before a sound starts is most of a minute of that clock.
 journal="$XDG_STATE_HOME/belvor/journal.log"
 for i in "${!BELLS[@]}"; do
   at=$(awk -F'\t' -v n=$((i + 1)) '$2 == "sounded" && $3 == n { print $1 }' "$journal")
-  [ "$(wc -l <<<"$at")" -eq 1 ] && [[ $at == "${DAY}T${BELLS[i]}:"* ]] ||
-    fail "bell $((i + 1)) sounded at '${at//$'\n'/ }', not once in its minute ${BELLS[i]}"
+  late=$(awk -F'\t' -v n=$((i + 1)) -v m="${BELLS[i]}" '$2 == "late" && $3 == n && $5 == m' "$journal")
+  [ "$(wc -l <<<"$at")" -eq 1 ] && { [[ $at == "${DAY}T${BELLS[i]}:"* ]] || [ -n "$late" ]; } ||
+    fail "bell $((i + 1)) sounded at '${at//$'\n'/ }', not once in its minute ${BELLS[i]} nor late for it"
 done
 
 # The exit confirmation, from the icon's menu.
