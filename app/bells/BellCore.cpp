@@ -1,5 +1,6 @@
 #include "app/bells/BellCore.h"
 
+#include "app/bells/StoreMessages.h"
 #include "platform/kernel/Clock.h"
 #include "platform/mci/MultimediaControl.h"
 #include "platform/toolkit/Program.h"
@@ -14,23 +15,6 @@ namespace {
 // The player's notify codes (see MultimediaControl::done).
 constexpr int kAborted = 4;
 constexpr int kFailure = 8;
-
-// What the data bars say of armed bells whose time can never ring: the
-// bells in brief, each bell's text in detail.
-std::pair<QString, QString> unringableWords(const QList<int>& bells,
-                                            const std::function<QString(int)>& time) {
-    if (bells.isEmpty())
-        return {};
-    QStringList numbers, lines;
-    for (int bell : bells) {
-        numbers << QString::number(bell);
-        lines << QStringLiteral("الجرس %1 «%2» لن يرن: الوقت يكتب hh:mm من 00:00 إلى 23:59")
-                     .arg(bell)
-                     .arg(time(bell));
-    }
-    return {QStringLiteral("أجراس لن ترن: %1").arg(numbers.join(QStringLiteral("، "))),
-            lines.join(QLatin1Char('\n'))};
-}
 
 QString joined(const QString& a, const QString& b, const QString& between) {
     return a.isEmpty() ? b : b.isEmpty() ? a : a + between + b;
@@ -138,7 +122,7 @@ void BellCore::setStoreRemark(const QString& brief, const QString& detail) {
     storeBrief_ = brief;
     storeDetail_ = detail;
     const auto [bellsBrief, bellsDetail] =
-        unringableWords(unringable_, [this](int bell) { return time(bell); });
+        bells::unringableWords(unringable_, [this](int bell) { return time(bell); });
     emit storeRemarked(joined(storeBrief_, bellsBrief, QStringLiteral(" — ")),
                        joined(storeDetail_, bellsDetail, QStringLiteral("\n")));
 }

@@ -115,4 +115,19 @@ QString openedLateMessage(const QString& storeFile, const QString& table) {
         .arg(isolated(QFileInfo(storeFile).fileName()), isolated(table));
 }
 
+std::pair<QString, QString> unringableWords(const QList<int>& bells,
+                                            const std::function<QString(int)>& time) {
+    if (bells.isEmpty())
+        return {};
+    QStringList numbers, lines;
+    for (int bell : bells) {
+        numbers << QString::number(bell);
+        lines << QStringLiteral("الجرس %1 «%2» لن يرن: الوقت يكتب hh:mm من 00:00 إلى 23:59")
+                     .arg(bell)
+                     .arg(time(bell));
+    }
+    return {QStringLiteral("أجراس لن ترن: %1").arg(numbers.join(QStringLiteral("، "))),
+            lines.join(QLatin1Char('\n'))};
+}
+
 } // namespace belvor::bells

@@ -3,7 +3,10 @@
 #include "platform/access/AccessImport.h"
 #include "platform/data/DataControl.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace belvor::bells {
 
@@ -18,5 +21,9 @@ platform::data::StoreWords storeWords(const platform::data::StoreStatus& status)
 // What the journal reads when a store that another program held at the start
 // could be opened at last: its table's times are the bells' from now on.
 QString openedLateMessage(const QString& storeFile, const QString& table);
+
+// What the data bars say of armed bells whose time can never ring: the bells
+// in brief, and in detail each bell's text as `time` gives it; empty for none.
+std::pair<QString, QString> unringableWords(const QList<int>& bells, const std::function<QString(int)>& time);
 
 } // namespace belvor::bells
