@@ -224,7 +224,7 @@ public:
         SinkFacts facts = facts_;
         const size_t perSecond = pa_ && facts.connected ? pa_->bytesPerSecond(&sampleFormat_) : 0;
         if (perSecond > 0) {
-            facts.seconds = double(written_) / double(perSecond);
+            facts.seconds = double(written_) / double(perSecond); // the player knows the whole length
             if (readIndex_ >= 0)
                 facts.played = double(std::min<int64_t>(readIndex_, int64_t(written_))) / double(perSecond);
         }

@@ -36,7 +36,7 @@ struct SinkFacts {
     // The stream ended before what was written had been played: killed, the
     // server gone, or its drain refused.
     bool cutShort = false;
-    double seconds = 0; // the sound written to the stream
+    double seconds = 0; // the sound's length, from where it began
     double played = -1; // what the server took of it; -1 when it never said
     int underruns = 0;  // times the server ran out of sound before the end
 };

@@ -2,8 +2,8 @@
 # Where the bells' sound went, as the private sound server tells it: belvor
 # started with --arm under a faked clock ten times fast, five bells a minute
 # apart, the null sink changed between them. Muted for the first two, at
-# volume 0 for the third, the fourth's stream killed while it plays, the last
-# played. Each is journalled with its own outcome and the sink's facts, the
+# volume 0 for the third, the fourth's sink taken away while it plays, the
+# last played. Each is journalled with its own outcome and the sink's facts, the
 # first four marked "!" in --journal, the last "+" and said to be a virtual
 # sink; one desktop notification per cause, not one per bell. With no login
 # manager to hold the computer awake the journal says so once and the bells
@@ -46,11 +46,14 @@ pactl set-sink-mute "$AUDIO_SINK" 0
 pactl set-sink-volume "$AUDIO_SINK" 0%
 wait_for 20 sounded 19 "volume zero" || fail "bell 19 at volume 0 was not journalled so"
 pactl set-sink-volume "$AUDIO_SINK" 100%
-# Bell 20's stream is killed while it plays (Ring.wav lasts two seconds).
+# Bell 20's sink goes while it plays (Ring.wav lasts two seconds), as a USB
+# speaker pulled out: with no other sink to go to, the server ends the stream.
+# The sink is back for bell 21.
 wait_for 10 bash -c "[ \$(pactl list short sink-inputs | wc -l) = 0 ]" || fail "bell 19's stream did not end"
 wait_for 20 bash -c "[ \$(pactl list short sink-inputs | wc -l) -gt 0 ]" || fail "bell 20's stream did not come"
-pactl kill-sink-input "$(pactl list short sink-inputs | head -n1 | cut -f1)"
-wait_for 20 sounded 20 "cut short" || fail "bell 20, its stream killed, was not journalled as cut short"
+pactl unload-module "$(pactl list short modules | awk '$2 == "module-null-sink" { print $1 }')"
+pactl load-module module-null-sink sink_name="$AUDIO_SINK" rate=48000 channels=2 >/dev/null
+wait_for 20 sounded 20 "cut short" || fail "bell 20, its sink gone, was not journalled as cut short"
 wait_for 20 sounded 21 played || fail "bell 21 was not journalled as played"
 sed 's/^/journal: /' "$JOURNAL_FILE"
 
@@ -58,7 +61,7 @@ sed 's/^/journal: /' "$JOURNAL_FILE"
 fact() { grep "	sounded	$1	" "$JOURNAL_FILE" | tr '\t' '\n' | grep -q "^$2$"; }
 fact 17 "sink=$AUDIO_SINK" && fact 17 "muted=yes" || fail "bell 17's entry lacks the muted sink"
 fact 19 "volume=0%" || fail "bell 19's entry lacks the volume"
-fact 20 "cut-short=yes" && fact 20 "started=yes" || fail "bell 20's entry lacks the cut"
+fact 20 "cut-short=yes" && fact 20 "length=2.00" || fail "bell 20's entry lacks the cut"
 fact 21 "virtual=yes" && fact 21 "muted=no" && fact 21 "cut-short=no" || fail "bell 21's entry lacks its facts"
 grep "	sounded	21	" "$JOURNAL_FILE" | grep -q "a virtual sink with no speaker" || fail "the null sink was not said"
 

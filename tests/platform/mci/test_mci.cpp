@@ -210,6 +210,8 @@ private slots:
         QCOMPARE(player.sinkFacts().sink, QStringLiteral("speakers"));
         QVERIFY(player.sinkFacts().muted);
         QCOMPARE(player.sinkFacts().cutShort, writeFails != 0);
+        // The sound's whole length, however much of it the output took.
+        QVERIFY(qAbs(player.sinkFacts().seconds - 0.1) < 1e-9);
 
         // A sounding that never reached an output tells nothing.
         heard_->openFails = errc::NoSoundServer;
