@@ -150,7 +150,9 @@ QStringList Journal::sinkFields(const platform::mci::SinkFacts& sink) {
     if (!sink.connected)
         return {};
     const auto yesNo = [](bool b) -> QString { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
-    const auto percent = [](double v) -> QString { return QString::number(v, 'f', v < 1 && v > 0 ? 1 : 0) + u'%'; };
+    const auto percent = [](double v) -> QString {
+        return QString::number(v, 'f', v < 1 && v > 0 ? 1 : 0) + u'%';
+    };
     QStringList fields;
     if (sink.sinkKnown) {
         fields << QStringLiteral("sink=") + sink.sink << QStringLiteral("description=") + sink.description
