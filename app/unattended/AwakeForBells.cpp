@@ -118,7 +118,10 @@ void AwakeForBells::let(const QString& why) {
 }
 
 void keepAwakeForBells(BellCore* bells) {
-    new AwakeForBells(bells, programJournal());
+    // The program's own bells only: windows a test loads ask nothing of the
+    // machine's login manager.
+    if (Journal* journal = programJournal())
+        new AwakeForBells(bells, journal);
 }
 
 } // namespace belvor

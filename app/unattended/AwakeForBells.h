@@ -67,7 +67,7 @@ private:
 };
 
 // Keeps the computer awake for what `bells` arm, journalling in the
-// program's journal.
+// program's journal; nothing before the program's journal has started.
 void keepAwakeForBells(BellCore* bells);
 
 } // namespace belvor
