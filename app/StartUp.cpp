@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/bells/ScheduleWindow.h"
+#include "app/calendar/NoonBell.h"
 #include "app/common/FormNames.h"
 #include "app/common/Logging.h"
 #include "app/common/ProgramIcon.h"
@@ -34,6 +35,7 @@ void defineForms() {
         auto* window = new ScheduleWindow;
         recordInJournal(window->bells());
         store::shareStore(window->bells(), programJournal());
+        calendar::followNoonPrayer(window->bells());
         return window;
     });
     define(formNames::clock, [] { return new ClockDialog; });

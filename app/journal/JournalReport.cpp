@@ -1,5 +1,7 @@
 #include "app/journal/JournalReport.h"
 
+#include "app/calendar/CalendarSettings.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -17,7 +19,9 @@ QString field(const JournalEntry& entry, int i) {
 } // namespace
 
 QString journalReport(const QDate& date, const QList<JournalEntry>& entries, const QLocale& locale) {
-    QString out = QStringLiteral("%1\n").arg(locale.toString(date, QLocale::LongFormat));
+    QString out = QStringLiteral("%1  %2\n")
+                      .arg(locale.toString(date, QLocale::LongFormat),
+                           calendar::hijriBeside(date, calendar::programCalendar().hijri, locale));
     if (entries.isEmpty())
         return out + QStringLiteral("  (nothing recorded)\n");
 

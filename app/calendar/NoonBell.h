@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/calendar/CalendarSettings.h"
+
+#include <QDate>
+#include <QObject>
+#include <QTimeZone>
+
+namespace platform {
+class UiTimer;
+}
+
+namespace belvor {
+class BellCore;
+class Journal;
+} // namespace belvor
+
+namespace belvor::calendar {
+
+// Bell 12 at the noon prayer of each day: at the start and whenever a new day
+// is seen (the day is looked at once a minute, in step with the checks, so a
+// wake or a clock set across midnight is seen at the next look), the bell's
+// time becomes that day's noon prayer at the place, through the bells' core;
+// its field shows it and the store takes it. A time typed by hand stands
+// until the next day. Every computer of a shared timetable computes the same
+// time, and a field that has it already is not written again. Goes with the
+// bells' core.
+class NoonBell : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBell = 12;
+
+    // `journal` may be null: nothing is recorded then.
+    NoonBell(BellCore* bells, Place place, Journal* journal, QTimeZone zone = QTimeZone::systemTimeZone());
+
+    // What the minute timer does; public for tests.
+    void look();
+    platform::UiTimer* minuteTimer() const { return minute_; }
+
+private:
+    BellCore* bells_;
+    Place place_;
+    Journal* journal_;
+    QTimeZone zone_;
+    QDate day_;
+    platform::UiTimer* minute_;
+};
+
+// Bell 12 of `bells` follows the noon prayer when the program's settings
+// set a place (programCalendar()); nothing otherwise.
+void followNoonPrayer(BellCore* bells);
+
+} // namespace belvor::calendar
