@@ -43,8 +43,10 @@ QString calendarTsv(const QList<CalendarRow>& rows) {
         QStringList names;
         for (Timetable timetable : row.timetables)
             names << timetableOption(timetable);
-        out += QStringList{row.date.toString(Qt::ISODate), row.hijri ? Hijri::written(*row.hijri) : QString(),
-                           dayWord(row.day), row.rule,
+        out += QStringList{row.date.toString(Qt::ISODate),
+                           row.hijri ? Hijri::written(*row.hijri) : QString(),
+                           dayWord(row.day),
+                           row.rule,
                            names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(',')),
                            row.noon ? row.noon->toString(QStringLiteral("HH:mm")) : QString()}
                    .join(QLatin1Char('\t')) +

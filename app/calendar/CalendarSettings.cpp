@@ -41,8 +41,9 @@ CalendarSettings CalendarSettings::from(SettingsFile& settings) {
             latitudeLine = entry;
             latitude = number(entry.value, -90, 90);
             if (!latitude)
-                bad(QStringLiteral("latitude \"%1\" is not a number of degrees from -90 to 90; no place is set "
-                                   "and bell 12 keeps its time")
+                bad(QStringLiteral(
+                        "latitude \"%1\" is not a number of degrees from -90 to 90; no place is set "
+                        "and bell 12 keeps its time")
                         .arg(entry.value));
         } else if (entry.key == QLatin1String("longitude")) {
             longitudeLine = entry;
@@ -59,7 +60,8 @@ CalendarSettings CalendarSettings::from(SettingsFile& settings) {
                         .arg(entry.value)
                         .arg(kMaxNoonMinutes));
         } else if (entry.key == QLatin1String("hijri-offset")) {
-            if (const std::optional<int> offset = wholeNumber(entry.value, -Hijri::kMaxOffset, Hijri::kMaxOffset))
+            if (const std::optional<int> offset =
+                    wholeNumber(entry.value, -Hijri::kMaxOffset, Hijri::kMaxOffset))
                 read.hijri = Hijri(*offset);
             else
                 bad(QStringLiteral("hijri-offset \"%1\" is not a whole number of days from -%2 to %2; it "
@@ -73,11 +75,13 @@ CalendarSettings CalendarSettings::from(SettingsFile& settings) {
     if (latitude && longitude) {
         read.place = Place{*latitude, *longitude, noonMinutes};
     } else if (latitude && !longitudeLine) {
-        settings.addProblem(latitudeLine->line, QStringLiteral("a place needs a longitude too; no place is set "
-                                                               "and bell 12 keeps its time"));
+        settings.addProblem(latitudeLine->line,
+                            QStringLiteral("a place needs a longitude too; no place is set "
+                                           "and bell 12 keeps its time"));
     } else if (longitude && !latitudeLine) {
-        settings.addProblem(longitudeLine->line, QStringLiteral("a place needs a latitude too; no place is set "
-                                                                "and bell 12 keeps its time"));
+        settings.addProblem(longitudeLine->line,
+                            QStringLiteral("a place needs a latitude too; no place is set "
+                                           "and bell 12 keeps its time"));
     }
     read.rules = TimetableRules::from(settings);
     return read;

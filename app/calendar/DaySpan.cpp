@@ -76,7 +76,8 @@ Result<DaySpan> DaySpan::parse(const QString& text) {
     const bool backwards = (span.kind == Kind::Gregorian && span.last < span.first) ||
                            (span.kind == Kind::Hijri && span.hijriLast < span.hijriFirst);
     if (backwards)
-        return Error{errc::InvalidPropertyValue, QStringLiteral("the range \"%1\" ends before it starts").arg(item)};
+        return Error{errc::InvalidPropertyValue,
+                     QStringLiteral("the range \"%1\" ends before it starts").arg(item)};
     return span;
 }
 

@@ -21,9 +21,9 @@ namespace belvor::calendar {
 struct DaySpan {
     enum class Kind { Gregorian, Hijri, HijriEveryYear };
     Kind kind = Kind::Gregorian;
-    QDate first, last;          // Gregorian
+    QDate first, last;               // Gregorian
     HijriDate hijriFirst, hijriLast; // Hijri; the year is 0 for every year
-    QString written;            // as the file has it
+    QString written;                 // as the file has it
 
     bool contains(const QDate& date, const Hijri& hijri) const;
     // How many days it covers (in one year, for every year's): the shorter of

@@ -21,16 +21,16 @@ QString Hijri::written(const HijriDate& date) {
 }
 
 QString Hijri::monthName(int month) {
-    static const char16_t* const names[12] = {
-        u"محرم",  u"صفر",  u"ربيع الأول", u"ربيع الآخر", u"جمادى الأولى", u"جمادى الآخرة",
-        u"رجب",   u"شعبان", u"رمضان",      u"شوال",       u"ذو القعدة",    u"ذو الحجة"};
+    static const char16_t* const names[12] = {u"محرم",         u"صفر",          u"ربيع الأول", u"ربيع الآخر",
+                                              u"جمادى الأولى", u"جمادى الآخرة", u"رجب",        u"شعبان",
+                                              u"رمضان",        u"شوال",         u"ذو القعدة",  u"ذو الحجة"};
     return month >= 1 && month <= 12 ? QString::fromUtf16(names[month - 1]) : QString();
 }
 
 QString Hijri::words(const HijriDate& date, const QLocale& locale) {
     return QStringLiteral("%1 %2 %3 هـ")
-        .arg(locale.toString(date.day), monthName(date.month), locale.toString(date.year).remove(
-                                                                     locale.groupSeparator()));
+        .arg(locale.toString(date.day), monthName(date.month),
+             locale.toString(date.year).remove(locale.groupSeparator()));
 }
 
 QString hijriBeside(const QDate& date, const Hijri& hijri, const QLocale& locale) {

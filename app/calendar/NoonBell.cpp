@@ -15,8 +15,32 @@ NoonBell::NoonBell(BellCore* bells, Place place, Journal* journal, QTimeZone zon
     minute_->setInterval(bells::kCheckIntervalMs);
     minute_->setInStep(true);
     connect(minute_, &platform::UiTimer::tick, this, &NoonBell::look);
+    connect(bells_, &BellCore::typed, this, [this](int bell) { typed_ = typed_ || bell == kBell; });
+    connect(bells_, &BellCore::shown, this, &NoonBell::shownElsewhere);
     minute_->setEnabled(true);
     look();
+}
+
+void NoonBell::shownElsewhere(int bell) {
+    if (bell == kBell && !typed_ && !noon_.isEmpty() && bells_->time(kBell) != noon_)
+        set(QStringLiteral("; the server's time is not taken"));
+}
+
+void NoonBell::set(const QString& why) {
+    const QString before = bells_->time(kBell);
+    if (before == noon_)
+        return;
+    bells_->showTime(kBell, noon_);
+    if (journal_)
+        journal_->timeTaken(bells::bell(kBell), before, noon_,
+                            QStringLiteral("the noon prayer of %1 at %2, %3%4%5")
+                                .arg(day_.toString(Qt::ISODate))
+                                .arg(place_.latitude)
+                                .arg(place_.longitude)
+                                .arg(place_.noonMinutes != 0
+                                         ? QStringLiteral(", the transit + %1 min").arg(place_.noonMinutes)
+                                         : QString(),
+                                     why));
 }
 
 void NoonBell::look() {
@@ -24,21 +48,9 @@ void NoonBell::look() {
     if (today == day_)
         return;
     day_ = today;
-    const QString noon =
-        noonPrayer(place_.longitude, place_.noonMinutes, today, zone_).toString(QStringLiteral("HH:mm"));
-    const QString before = bells_->time(kBell);
-    if (before == noon)
-        return;
-    bells_->showTime(kBell, noon);
-    if (journal_)
-        journal_->timeTaken(bells::bell(kBell), before, noon,
-                            QStringLiteral("the noon prayer of %1 at %2, %3%4")
-                                .arg(today.toString(Qt::ISODate))
-                                .arg(place_.latitude)
-                                .arg(place_.longitude)
-                                .arg(place_.noonMinutes != 0
-                                         ? QStringLiteral(", the transit + %1 min").arg(place_.noonMinutes)
-                                         : QString()));
+    typed_ = false;
+    noon_ = noonPrayer(place_.longitude, place_.noonMinutes, today, zone_).toString(QStringLiteral("HH:mm"));
+    set({});
 }
 
 void followNoonPrayer(BellCore* bells) {

@@ -23,8 +23,10 @@ namespace belvor::calendar {
 // time becomes that day's noon prayer at the place, through the bells' core;
 // its field shows it and the store takes it. A time typed by hand stands
 // until the next day. Every computer of a shared timetable computes the same
-// time, and a field that has it already is not written again. Goes with the
-// bells' core.
+// time, and a field that has it already is not written again; a time for
+// bell 12 from the server (another computer's, or one stored before the
+// place was set) does not replace the day's, so that it is not sent back and
+// forth. Goes with the bells' core.
 class NoonBell : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +40,17 @@ public:
     platform::UiTimer* minuteTimer() const { return minute_; }
 
 private:
+    void set(const QString& why);
+    // The bell's time came from elsewhere: the day's stands, unless typed here.
+    void shownElsewhere(int bell);
+
     BellCore* bells_;
     Place place_;
     Journal* journal_;
     QTimeZone zone_;
     QDate day_;
+    QString noon_;
+    bool typed_ = false; // this day's time was typed by hand here
     platform::UiTimer* minute_;
 };
 

@@ -28,8 +28,8 @@ double julianDay(const QDate& date, double minutes) {
 double transitMinutes(double longitude, const QDate& date) {
     double minutes = 720.0 - kMinutesPerDegree * longitude;
     for (int pass = 0; pass < 2; ++pass)
-        minutes = 720.0 - kMinutesPerDegree * longitude -
-                  sunAt(julianDay(date, minutes)).equationOfTimeMinutes;
+        minutes =
+            720.0 - kMinutesPerDegree * longitude - sunAt(julianDay(date, minutes)).equationOfTimeMinutes;
     return minutes;
 }
 } // namespace
@@ -51,7 +51,8 @@ SunAt sunAt(double julianDay) {
     const double y = std::pow(std::tan(radians(obliquity) / 2.0), 2);
     const double equation = y * std::sin(2 * l0) - 2 * eccentricity * std::sin(m) +
                             4 * eccentricity * y * std::sin(m) * std::cos(2 * l0) -
-                            0.5 * y * y * std::sin(4 * l0) - 1.25 * eccentricity * eccentricity * std::sin(2 * m);
+                            0.5 * y * y * std::sin(4 * l0) -
+                            1.25 * eccentricity * eccentricity * std::sin(2 * m);
 
     const double centre = std::sin(m) * (1.914602 - t * (0.004817 + 0.000014 * t)) +
                           std::sin(2 * m) * (0.019993 - 0.000101 * t) + std::sin(3 * m) * 0.000289;

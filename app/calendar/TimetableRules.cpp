@@ -10,9 +10,9 @@ namespace belvor::calendar {
 namespace {
 constexpr const char* kDayNames[7] = {"monday", "tuesday",  "wednesday", "thursday",
                                       "friday", "saturday", "sunday"};
-constexpr const char* kMonthKeys[12] = {"muharram", "safar",   "rabi-al-awwal", "rabi-al-thani",
-                                        "jumada-al-ula", "jumada-al-akhira", "rajab", "shaban",
-                                        "ramadan",  "shawwal", "dhu-al-qadah",  "dhu-al-hijjah"};
+constexpr const char* kMonthKeys[12] = {
+    "muharram", "safar",  "rabi-al-awwal", "rabi-al-thani", "jumada-al-ula", "jumada-al-akhira",
+    "rajab",    "shaban", "ramadan",       "shawwal",       "dhu-al-qadah",  "dhu-al-hijjah"};
 const QString kNone = QStringLiteral("none");
 
 // "with-five-minutes, without-five-minutes" or "none"; the words for the
@@ -109,8 +109,9 @@ TimetableRules TimetableRules::from(SettingsFile& settings) {
                 problem(span.error().description);
                 continue;
             }
-            const auto same = std::find_if(rules.spans_.begin(), rules.spans_.end(),
-                                           [&](const auto& known) { return known.first.written == entry.key; });
+            const auto same = std::find_if(rules.spans_.begin(), rules.spans_.end(), [&](const auto& known) {
+                return known.first.written == entry.key;
+            });
             if (same != rules.spans_.end()) {
                 std::optional<Rule> slot = same->second;
                 place(slot);
@@ -137,7 +138,8 @@ DayChoice TimetableRules::choose(const QDate& date, const Hijri& hijri, const QL
                 bestLength = length;
             }
     if (!best)
-        if (const platform::com::Result<HijriDate> day = hijri.of(date); day && months_.at(size_t(day->month - 1)))
+        if (const platform::com::Result<HijriDate> day = hijri.of(date);
+            day && months_.at(size_t(day->month - 1)))
             best = &*months_.at(size_t(day->month - 1));
     if (!best && weekdays_.at(size_t(date.dayOfWeek() - 1)))
         best = &*weekdays_.at(size_t(date.dayOfWeek() - 1));

@@ -29,7 +29,8 @@ QList<calendar::CalendarRow> calendarRows(const QDate& first, int count, const S
         row.rule = plan.choice.rule;
         row.timetables = plan.choice.timetables;
         if (settings.place)
-            row.noon = calendar::noonPrayer(settings.place->longitude, settings.place->noonMinutes, date, zone);
+            row.noon =
+                calendar::noonPrayer(settings.place->longitude, settings.place->noonMinutes, date, zone);
         rows.append(row);
     }
     return rows;

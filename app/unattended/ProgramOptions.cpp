@@ -89,7 +89,8 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         const QList<calendar::CalendarRow> rows =
             calendarRows(line.calendarDate.value_or(platform::clock().now().date()), line.calendarDays,
                          year.days, year.calendar, line.arm, QTimeZone::systemTimeZone());
-        print(stdout, line.calendarTsv ? calendar::calendarTsv(rows) : calendar::calendarText(rows, QLocale::system()));
+        print(stdout, line.calendarTsv ? calendar::calendarTsv(rows)
+                                       : calendar::calendarText(rows, QLocale::system()));
         return 0;
     }
     }

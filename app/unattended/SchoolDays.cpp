@@ -33,9 +33,9 @@ QString SchoolDays::ruleOf(const QDate& date) const {
         return QLatin1String(kDayNames[date.dayOfWeek() - 1]);
     for (const Range& range : holidays_)
         if (range.first <= date && date <= range.last)
-            return range.first == range.last
-                       ? range.first.toString(Qt::ISODate)
-                       : range.first.toString(Qt::ISODate) + QStringLiteral("..") + range.last.toString(Qt::ISODate);
+            return range.first == range.last ? range.first.toString(Qt::ISODate)
+                                             : range.first.toString(Qt::ISODate) + QStringLiteral("..") +
+                                                   range.last.toString(Qt::ISODate);
     for (const calendar::DaySpan& span : hijriHolidays_)
         if (span.contains(date, hijri_))
             return span.written;

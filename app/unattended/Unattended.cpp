@@ -1,7 +1,7 @@
 #include "app/unattended/Unattended.h"
 
-#include "app/bells/ScheduleWindow.h"
 #include "app/CommandLine.h"
+#include "app/bells/ScheduleWindow.h"
 #include "app/common/FormNames.h"
 #include "app/journal/JournalRecorder.h"
 #include "app/unattended/DayPlan.h"
@@ -52,8 +52,7 @@ Unattended* Unattended::start(const QList<Timetable>& timetables, SchoolDays day
 Unattended::Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days,
                        calendar::TimetableRules rules)
     : QObject(bells), bells_(bells), timetables_(std::move(timetables)), days_(std::move(days)),
-      rules_(std::move(rules)),
-      minute_(new platform::UiTimer(this, QStringLiteral("DayWatch"))) {
+      rules_(std::move(rules)), minute_(new platform::UiTimer(this, QStringLiteral("DayWatch"))) {
     minute_->setInterval(bells::kCheckIntervalMs);
     minute_->setInStep(true);
     connect(minute_, &platform::UiTimer::tick, this, &Unattended::look);
@@ -107,10 +106,10 @@ void Unattended::choose(const QDate& today, bool starting) {
     for (Timetable timetable : choice.timetables)
         names << timetableOption(timetable);
     if (Journal* journal = programJournal())
-        journal->notice(QStringLiteral("%1: the rule \"%2\" chooses %3")
-                            .arg(today.toString(Qt::ISODate), choice.rule,
-                                 names.isEmpty() ? QStringLiteral("no timetable")
-                                                 : names.join(QStringLiteral(" and "))));
+        journal->notice(
+            QStringLiteral("%1: the rule \"%2\" chooses %3")
+                .arg(today.toString(Qt::ISODate), choice.rule,
+                     names.isEmpty() ? QStringLiteral("no timetable") : names.join(QStringLiteral(" and "))));
     for (const TimetableInfo& info : bells::kTimetables) {
         const Timetable timetable = info.timetable;
         const bool armedByRun = starting && timetables_.contains(timetable);

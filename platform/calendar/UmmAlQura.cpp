@@ -17,8 +17,8 @@ struct Closer {
 using Calendar = std::unique_ptr<UCalendar, Closer>;
 
 com::Error icuError(const char* doing, UErrorCode code) {
-    return {com::errc::InvalidPropertyValue, QStringLiteral("%1: %2").arg(QLatin1String(doing),
-                                                                       QLatin1String(u_errorName(code)))};
+    return {com::errc::InvalidPropertyValue,
+            QStringLiteral("%1: %2").arg(QLatin1String(doing), QLatin1String(u_errorName(code)))};
 }
 
 // One calendar per thread, in UTC, strict about the days it is given: a day

@@ -27,9 +27,10 @@ class CalendarSettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void aPlace() {
-        SettingsFile file = SettingsFile::parse(kPath, QStringLiteral("[place]\nlatitude = 21.427009\n"
-                                                                       "longitude = 39.828685\nnoon-minutes = 2\n"
-                                                                       "hijri-offset = -1\n"));
+        SettingsFile file =
+            SettingsFile::parse(kPath, QStringLiteral("[place]\nlatitude = 21.427009\n"
+                                                      "longitude = 39.828685\nnoon-minutes = 2\n"
+                                                      "hijri-offset = -1\n"));
         const CalendarSettings settings = CalendarSettings::from(file);
         QCOMPARE(file.problems(), QStringList{});
         QVERIFY(settings.place);
@@ -52,7 +53,8 @@ private slots:
         QTest::newRow("1 Ramadan") << d("2027-02-08") << "ramadan" << QList<Timetable>{kWith, kWithout};
         QTest::newRow("a Thursday of Ramadan")
             << d("2027-02-11") << "ramadan" << QList<Timetable>{kWith, kWithout};
-        QTest::newRow("exams in Ramadan") << d("2027-02-15") << "2027-02-14..2027-02-18" << QList<Timetable>{kWithout};
+        QTest::newRow("exams in Ramadan")
+            << d("2027-02-15") << "2027-02-14..2027-02-18" << QList<Timetable>{kWithout};
         QTest::newRow("the shorter range") << d("2027-02-16") << "2027-02-16" << QList<Timetable>{};
         QTest::newRow("a Hijri day") << d("2027-03-08") << "h1448-09-29" << QList<Timetable>{};
     }
@@ -61,14 +63,14 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, rule);
         QFETCH(QList<Timetable>, timetables);
-        SettingsFile file = SettingsFile::parse(
-            kPath, QStringLiteral("[timetables]\n"
-                                  "2027-02-16 = none\n"
-                                  "ramadan = with-five-minutes, without-five-minutes\n"
-                                  "thursday = without-five-minutes\n"
-                                  "2027-02-14..2027-02-18 = without-five-minutes\n"
-                                  "default = with-five-minutes\n"
-                                  "h1448-09-29 = none\n"));
+        SettingsFile file =
+            SettingsFile::parse(kPath, QStringLiteral("[timetables]\n"
+                                                      "2027-02-16 = none\n"
+                                                      "ramadan = with-five-minutes, without-five-minutes\n"
+                                                      "thursday = without-five-minutes\n"
+                                                      "2027-02-14..2027-02-18 = without-five-minutes\n"
+                                                      "default = with-five-minutes\n"
+                                                      "h1448-09-29 = none\n"));
         const CalendarSettings settings = CalendarSettings::from(file);
         QCOMPARE(file.problems(), QStringList{});
         QCOMPARE(settings.rules.choose(date, settings.hijri, {kWith}), (DayChoice{timetables, rule}));
@@ -110,34 +112,36 @@ private slots:
         QTest::addColumn<bool>("placeSet");
         QTest::addColumn<int>("offset");
         const QString place = QStringLiteral("[place]\nlatitude = 21.4\nlongitude = 39.8\n");
-        QTest::newRow("latitude beyond the pole") << "[place]\nlatitude = 95\nlongitude = 39.8\n" << 2
-                                                  << "from -90 to 90" << false << 0;
-        QTest::newRow("longitude beyond the date line") << "[place]\nlatitude = 21.4\nlongitude = -181\n" << 3
-                                                        << "from -180 to 180" << false << 0;
-        QTest::newRow("latitude not a number") << "[place]\nlatitude = 21,4\nlongitude = 39.8\n" << 2
-                                               << "is not a number" << false << 0;
-        QTest::newRow("no longitude") << "[place]\nlatitude = 21.4\n" << 2 << "needs a longitude" << false << 0;
-        QTest::newRow("offset out of range") << place + "hijri-offset = 3\n" << 4 << "from -2 to 2" << true << 0;
-        QTest::newRow("noon minutes not a number") << place + "noon-minutes = five\n" << 4 << "stays 0" << true
-                                                   << 0;
-        QTest::newRow("unknown place key") << place + "altitude = 300\nhijri-offset = 1\n" << 4
-                                           << "no setting \"altitude\"" << true << 1;
-        QTest::newRow("a day that does not exist") << "[timetables]\n2027-02-30 = none\n" << 2 << "does not exist"
-                                                   << false << 0;
-        QTest::newRow("a Hijri month 13") << "[timetables]\nh1448-13-01 = none\n" << 2 << "does not exist" << false
-                                          << 0;
-        QTest::newRow("an unknown timetable") << "[timetables]\ndefault = with-ten-minutes\n" << 2
-                                              << "\"with-ten-minutes\" is not a timetable" << false << 0;
-        QTest::newRow("an unknown weekday") << "[timetables]\nfunday = none\n" << 2 << "no rule \"funday\"" << false
-                                            << 0;
-        QTest::newRow("none and a timetable") << "[timetables]\nthursday = none, with-five-minutes\n" << 2
-                                              << "says none and names a timetable" << false << 0;
-        QTest::newRow("a range backwards") << "[timetables]\n2027-01-21..2027-01-10 = none\n" << 2
-                                           << "ends before it starts" << false << 0;
-        QTest::newRow("a rule given twice") << "[timetables]\nramadan = none\nramadan = with-five-minutes\n" << 3
-                                            << "on line 2 already" << false << 0;
-        QTest::newRow("a Hijri holiday that does not exist") << "[school]\nholidays = h1448-13-01\n" << 2
-                                                             << "does not exist" << false << 0;
+        QTest::newRow("latitude beyond the pole") << "[place]\nlatitude = 95\nlongitude = 39.8\n"
+                                                  << 2 << "from -90 to 90" << false << 0;
+        QTest::newRow("longitude beyond the date line") << "[place]\nlatitude = 21.4\nlongitude = -181\n"
+                                                        << 3 << "from -180 to 180" << false << 0;
+        QTest::newRow("latitude not a number") << "[place]\nlatitude = 21,4\nlongitude = 39.8\n"
+                                               << 2 << "is not a number" << false << 0;
+        QTest::newRow("no longitude") << "[place]\nlatitude = 21.4\n"
+                                      << 2 << "needs a longitude" << false << 0;
+        QTest::newRow("offset out of range") << place + "hijri-offset = 3\n"
+                                             << 4 << "from -2 to 2" << true << 0;
+        QTest::newRow("noon minutes not a number") << place + "noon-minutes = five\n"
+                                                   << 4 << "stays 0" << true << 0;
+        QTest::newRow("unknown place key") << place + "altitude = 300\nhijri-offset = 1\n"
+                                           << 4 << "no setting \"altitude\"" << true << 1;
+        QTest::newRow("a day that does not exist") << "[timetables]\n2027-02-30 = none\n"
+                                                   << 2 << "does not exist" << false << 0;
+        QTest::newRow("a Hijri month 13") << "[timetables]\nh1448-13-01 = none\n"
+                                          << 2 << "does not exist" << false << 0;
+        QTest::newRow("an unknown timetable") << "[timetables]\ndefault = with-ten-minutes\n"
+                                              << 2 << "\"with-ten-minutes\" is not a timetable" << false << 0;
+        QTest::newRow("an unknown weekday") << "[timetables]\nfunday = none\n"
+                                            << 2 << "no rule \"funday\"" << false << 0;
+        QTest::newRow("none and a timetable") << "[timetables]\nthursday = none, with-five-minutes\n"
+                                              << 2 << "says none and names a timetable" << false << 0;
+        QTest::newRow("a range backwards") << "[timetables]\n2027-01-21..2027-01-10 = none\n"
+                                           << 2 << "ends before it starts" << false << 0;
+        QTest::newRow("a rule given twice") << "[timetables]\nramadan = none\nramadan = with-five-minutes\n"
+                                            << 3 << "on line 2 already" << false << 0;
+        QTest::newRow("a Hijri holiday that does not exist") << "[school]\nholidays = h1448-13-01\n"
+                                                             << 2 << "does not exist" << false << 0;
     }
 
     void badLines() {

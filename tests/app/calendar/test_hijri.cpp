@@ -24,7 +24,8 @@ private slots:
         QFile file(qEnvironmentVariable("BELVOR_TEST_SOURCE_DIR") +
                    QStringLiteral("/tests/fixtures/calendar/hijri.csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1);
         for (const QString& line : lines.mid(1)) {
             const QStringList f = line.split(QLatin1Char(','));
@@ -32,8 +33,8 @@ private slots:
             const HijriDate published{f.at(1).toInt(), f.at(2).toInt(), f.at(3).toInt()};
             const auto computed = Hijri().of(date);
             QVERIFY2(computed, qPrintable(line));
-            QVERIFY2(computed.value() == published, qPrintable(line + QStringLiteral(" -> ") +
-                                                               Hijri::written(computed.value())));
+            QVERIFY2(computed.value() == published,
+                     qPrintable(line + QStringLiteral(" -> ") + Hijri::written(computed.value())));
             const auto back = Hijri().day(published);
             QVERIFY(back);
             QCOMPARE(back.value(), date);
@@ -84,14 +85,22 @@ private slots:
     void badSpans_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("words");
-        QTest::newRow("no 30 February") << "2027-02-30" << "does not exist";
-        QTest::newRow("no month 13") << "h1448-13-01" << "does not exist";
-        QTest::newRow("no day 31") << "h*-09-31" << "does not exist";
-        QTest::newRow("backwards") << "2027-01-21..2027-01-10" << "ends before it starts";
-        QTest::newRow("backwards, Hijri") << "h1448-10-03..h1448-10-01" << "ends before it starts";
-        QTest::newRow("mixed") << "2027-01-10..h1448-10-01" << "mixes";
-        QTest::newRow("short form") << "2026-9-1" << "is not a day";
-        QTest::newRow("three ends") << "2026-09-01..2026-09-02..2026-09-03" << "is not a day";
+        QTest::newRow("no 30 February") << "2027-02-30"
+                                        << "does not exist";
+        QTest::newRow("no month 13") << "h1448-13-01"
+                                     << "does not exist";
+        QTest::newRow("no day 31") << "h*-09-31"
+                                   << "does not exist";
+        QTest::newRow("backwards") << "2027-01-21..2027-01-10"
+                                   << "ends before it starts";
+        QTest::newRow("backwards, Hijri") << "h1448-10-03..h1448-10-01"
+                                          << "ends before it starts";
+        QTest::newRow("mixed") << "2027-01-10..h1448-10-01"
+                               << "mixes";
+        QTest::newRow("short form") << "2026-9-1"
+                                    << "is not a day";
+        QTest::newRow("three ends") << "2026-09-01..2026-09-02..2026-09-03"
+                                    << "is not a day";
     }
 
     void badSpans() {

@@ -95,11 +95,14 @@ private slots:
         QCOMPARE(entries_.size(), 1);
         QCOMPARE(entries_[0].kind, Journal::kTime);
         QCOMPARE(entries_[0].fields.mid(2, 2), (QStringList{typed, first}));
-        QVERIFY2(entries_[0].fields.value(4).startsWith(QStringLiteral("the noon prayer of 2016-01-05 at 21.427")),
-                 qPrintable(entries_[0].fields.value(4)));
+        QVERIFY2(
+            entries_[0].fields.value(4).startsWith(QStringLiteral("the noon prayer of 2016-01-05 at 21.427")),
+            qPrintable(entries_[0].fields.value(4)));
 
-        // Typed by hand: it stands for the rest of the day.
+        // Typed by hand: it stands for the rest of the day, a time from the
+        // server too.
         w->field(12)->setText(QStringLiteral("12:40"));
+        emit w->field(12)->textEdited(QStringLiteral("12:40"));
         clock_.set(QDateTime(QDate(2016, 1, 5), QTime(23, 59)));
         noon->look();
         QCOMPARE(w->field(12)->text(), QStringLiteral("12:40"));
@@ -114,6 +117,27 @@ private slots:
         QCOMPARE(entries_.last().fields.mid(2, 2), (QStringList{QStringLiteral("12:40"), later}));
         noon->look();
         QCOMPARE(entries_.size(), 2);
+    }
+
+    // On a shared timetable the server may hold another time for bell 12 (one
+    // typed on another computer, or stored before the place was set): shown
+    // in the field, it gives way to the day's own, and is not sent back.
+    void aTimeFromTheServerGivesWay() {
+        Journal journal([this] { return clock_.now(); });
+        journal.addSink([this](const JournalEntry& e) { entries_.append(e); });
+        auto* w = static_cast<ScheduleWindow*>(platform::forms::load(belvor::formNames::schedule));
+        new NoonBell(w->bells(), kMakkah, &journal, QTimeZone("Asia/Riyadh"));
+        const QString noon = w->field(12)->text();
+        int typed = 0;
+        connect(w->bells(), &belvor::BellCore::typed, this, [&typed] { ++typed; });
+        entries_.clear();
+        w->bells()->showTime(12, QStringLiteral("11:11"));
+        QCOMPARE(w->field(12)->text(), noon);
+        QCOMPARE(storedNoonBell(dir_->filePath("db_taim.mdb")), noon);
+        QCOMPARE(typed, 0);
+        QCOMPARE(entries_.size(), 1);
+        QCOMPARE(entries_[0].fields.mid(2, 2), (QStringList{QStringLiteral("11:11"), noon}));
+        QVERIFY(entries_[0].fields.value(4).endsWith(QStringLiteral("the server's time is not taken")));
     }
 
     // A field that has the day's time already (another computer of a shared

@@ -13,7 +13,8 @@ using belvor::calendar::solarTransit;
 
 namespace {
 QString fixture(const QString& name) {
-    return qEnvironmentVariable("BELVOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/fixtures/calendar/") + name;
+    return qEnvironmentVariable("BELVOR_TEST_SOURCE_DIR") + QStringLiteral("/tests/fixtures/calendar/") +
+           name;
 }
 
 int minutesOf(const QTime& time) {
@@ -29,7 +30,8 @@ private slots:
     void thePublishedTables() {
         QFile file(fixture(QStringLiteral("noon-prayer.csv")));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         int rows = 0;
         int exact = 0;
         int largest = 0;
@@ -69,14 +71,14 @@ private slots:
         QTest::addColumn<QDate>("before");
         QTest::addColumn<QTime>("noonBefore");
         QTest::addColumn<QTime>("noonAfter");
-        QTest::newRow("London, spring") << "Europe/London" << -0.1276 << QDate(2026, 3, 28) << QTime(12, 5)
-                                        << QTime(13, 5);
-        QTest::newRow("London, autumn") << "Europe/London" << -0.1276 << QDate(2026, 10, 24) << QTime(12, 45)
-                                        << QTime(11, 44);
-        QTest::newRow("New York, spring") << "America/New_York" << -74.006 << QDate(2026, 3, 7) << QTime(12, 7)
-                                          << QTime(13, 7);
-        QTest::newRow("New York, autumn") << "America/New_York" << -74.006 << QDate(2026, 10, 31)
-                                          << QTime(12, 40) << QTime(11, 40);
+        QTest::newRow("London, spring")
+            << "Europe/London" << -0.1276 << QDate(2026, 3, 28) << QTime(12, 5) << QTime(13, 5);
+        QTest::newRow("London, autumn")
+            << "Europe/London" << -0.1276 << QDate(2026, 10, 24) << QTime(12, 45) << QTime(11, 44);
+        QTest::newRow("New York, spring")
+            << "America/New_York" << -74.006 << QDate(2026, 3, 7) << QTime(12, 7) << QTime(13, 7);
+        QTest::newRow("New York, autumn")
+            << "America/New_York" << -74.006 << QDate(2026, 10, 31) << QTime(12, 40) << QTime(11, 40);
     }
 
     void acrossSummerTime() {
@@ -93,7 +95,8 @@ private slots:
         QVERIFY2(qAbs(minutesOf(a) - minutesOf(noonBefore)) <= 1, qPrintable(a.toString()));
         QVERIFY2(qAbs(minutesOf(b) - minutesOf(noonAfter)) <= 1, qPrintable(b.toString()));
         // The moment itself does not jump.
-        const qint64 step = solarTransit(longitude, before, tz).secsTo(solarTransit(longitude, before.addDays(1), tz));
+        const qint64 step =
+            solarTransit(longitude, before, tz).secsTo(solarTransit(longitude, before.addDays(1), tz));
         QVERIFY2(qAbs(step - 86400) < 60, qPrintable(QString::number(step)));
     }
 
