@@ -1,6 +1,7 @@
 // --calendar: its command line, and the two forms it prints a day in.
 #include "app/CommandLine.h"
 #include "app/calendar/CalendarReport.h"
+#include "app/journal/JournalReport.h"
 
 #include <QtTest>
 
@@ -76,10 +77,19 @@ private slots:
         const QStringList text =
             belvor::calendar::calendarText(rows, QLocale(QLocale::English)).split(QLatin1Char('\n'));
         QCOMPARE(text.size(), 5);
-        QCOMPARE(text[0], QStringLiteral("Monday, 8 February 2027  \u20671 رمضان 1448 هـ\u2069"));
+        QCOMPARE(text[0], QStringLiteral("Monday, February 8, 2027  \u20671 رمضان 1448 هـ\u2069"));
         QVERIFY2(text[1].contains(QStringLiteral("\u2067يوم دراسي\u2069 (ramadan)")), qPrintable(text[1]));
         QVERIFY2(text[1].endsWith(QStringLiteral("\u2067صلاة الظهر\u2069 12:35")), qPrintable(text[1]));
         QVERIFY2(text[3].contains(QStringLiteral("(friday)  \u2067بلا أجراس\u2069")), qPrintable(text[3]));
+    }
+
+    // --journal: the Hijri date (Umm al-Qura, as published) beside the day's
+    // own, right to left.
+    void theJournalsHeading() {
+        const QString report = belvor::journalReport(QDate(2024, 3, 11), {}, QLocale(QLocale::English));
+        const QString heading = report.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(heading.startsWith(QStringLiteral("Monday, March 11, 2024")), qPrintable(heading));
+        QVERIFY2(heading.endsWith(QStringLiteral("  \u20671 رمضان 1445 هـ\u2069")), qPrintable(heading));
     }
 };
 

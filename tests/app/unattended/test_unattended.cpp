@@ -148,14 +148,11 @@ private slots:
     // last day of Sha'ban 1445 (2024-03-10, a Sunday) the default, 1 Ramadan
     // both, a short day none, and a weekend day stays silent.
     void theRulesChooseEachDaysTimetables() {
-        belvor::SettingsFile file = belvor::SettingsFile::parse(
-            QStringLiteral("belvor.conf"), QStringLiteral("[timetables]
-default = with-five-minutes
-"
-                                                          "ramadan = with-five-minutes, without-five-minutes
-"
-                                                          "2024-03-12 = none
-"));
+        belvor::SettingsFile file =
+            belvor::SettingsFile::parse(QStringLiteral("belvor.conf"),
+                                        QStringLiteral("[timetables]\ndefault = with-five-minutes\n"
+                                                       "ramadan = with-five-minutes, without-five-minutes\n"
+                                                       "2024-03-12 = none\n"));
         const auto settings = belvor::calendar::CalendarSettings::from(file);
         QCOMPARE(file.problems(), QStringList{});
         clock_.set(QDateTime(QDate(2024, 3, 10), QTime(6, 0)));
