@@ -9,8 +9,8 @@
 
 namespace belvor::calendar {
 
-NoonBell::NoonBell(BellCore* bells, Place place, Journal* journal, QTimeZone zone)
-    : QObject(bells), bells_(bells), place_(place), journal_(journal), zone_(std::move(zone)),
+NoonBell::NoonBell(BellCore* bells, Place place, Journal* journal, const QTimeZone& zone)
+    : QObject(bells), bells_(bells), place_(place), journal_(journal), zone_(zone),
       minute_(new platform::UiTimer(this, QStringLiteral("NoonWatch"))) {
     minute_->setInterval(bells::kCheckIntervalMs);
     minute_->setInStep(true);

@@ -33,7 +33,8 @@ public:
     static constexpr int kBell = 12;
 
     // `journal` may be null: nothing is recorded then.
-    NoonBell(BellCore* bells, Place place, Journal* journal, QTimeZone zone = QTimeZone::systemTimeZone());
+    NoonBell(BellCore* bells, Place place, Journal* journal,
+             const QTimeZone& zone = QTimeZone::systemTimeZone());
 
     // What the minute timer does; public for tests.
     void look();

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 // The Umm al-Qura calendar, the Hijri calendar of the published tables.
 // Its months follow the moon as observed and computed for Makkah, so no
 // arithmetic rule gives them: ICU's table does.
@@ -13,7 +15,11 @@ struct HijriDate {
     int year = 0;
     int month = 0; // 1 (Muharram) to 12 (Dhu al-Hijjah)
     int day = 0;
-    auto operator<=>(const HijriDate&) const = default;
+    bool operator==(const HijriDate&) const = default;
+    bool operator<(const HijriDate& other) const {
+        return std::tie(year, month, day) < std::tie(other.year, other.month, other.day);
+    }
+    bool operator<=(const HijriDate& other) const { return !(other < *this); }
 };
 
 // The Hijri date of a Gregorian day; com::errc::InvalidPropertyValue for a
