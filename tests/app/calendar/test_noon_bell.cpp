@@ -3,11 +3,14 @@
 // where it came from; a time typed by hand stands until the next day. The
 // times are checked against the Umm al-Qura calendar's published table for
 // Makkah (tests/fixtures/calendar/noon-prayer.csv).
+#include "app/CommandLine.h"
 #include "app/StartUp.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/calendar/NoonBell.h"
 #include "app/common/FormNames.h"
 #include "app/journal/Journal.h"
+#include "app/journal/JournalRecorder.h"
+#include "app/unattended/ProgramOptions.h"
 #include "platform/kernel/Clock.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TextBox.h"
@@ -155,6 +158,39 @@ private slots:
         QCOMPARE(w->field(12)->text(), noon);
         QCOMPARE(changes, 0);
         QVERIFY(entries_.isEmpty());
+    }
+
+    // Started by hand (no --arm), the program reads the place too: the
+    // schedule window's bell 12 follows it, and a bad line of [place] is
+    // journalled. Last: the program's journal and settings stay.
+    void anAttendedStartFollowsThePlace() {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/belvor"))));
+        QFile conf(home.filePath(QStringLiteral("config/belvor/belvor.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[place]\nlatitude = 21.427009\nlongitude = 39.828685\nnoon-minutes = soon\n");
+        conf.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+        qputenv("TZ", "Asia/Riyadh");
+        QList<JournalEntry> told;
+        const QStringList arguments{QStringLiteral("belvor")};
+        QVERIFY(!belvor::startUnattended(belvor::parseCommandLine(arguments), arguments));
+        belvor::programJournal()->addSink([&told](const JournalEntry& e) { told.append(e); });
+        auto* w = static_cast<ScheduleWindow*>(platform::forms::load(belvor::formNames::schedule));
+        QVERIFY(w);
+        // Published 12:26 for 2016-01-05.
+        QVERIFY2(qAbs(minutesOf(w->field(12)->text()) - minutesOf(QStringLiteral("12:26"))) <= 1,
+                 qPrintable(w->field(12)->text()));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].kind, Journal::kTime);
+        const auto journalled = [&home] {
+            QFile journal(home.filePath(QStringLiteral("state/belvor/journal.log")));
+            return journal.open(QIODevice::ReadOnly) &&
+                   journal.readAll().contains("belvor.conf:4: noon-minutes");
+        };
+        QTRY_VERIFY(journalled());
+        qunsetenv("TZ");
     }
 
 private:
