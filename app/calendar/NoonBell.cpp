@@ -3,14 +3,18 @@
 #include "app/bells/BellCore.h"
 #include "app/calendar/SunTransit.h"
 #include "app/journal/Journal.h"
+#include "app/journal/JournalFile.h"
 #include "app/journal/JournalRecorder.h"
+#include "app/settings/SettingsFile.h"
 #include "platform/kernel/Clock.h"
 #include "platform/toolkit/UiTimer.h"
 
 namespace belvor::calendar {
 
-NoonBell::NoonBell(BellCore* bells, Place place, Journal* journal, const QTimeZone& zone)
+NoonBell::NoonBell(BellCore* bells, Place place, Journal* journal, const QTimeZone& zone,
+                   TypedEarlier typedEarlier)
     : QObject(bells), bells_(bells), place_(place), journal_(journal), zone_(zone),
+      typedEarlier_(std::move(typedEarlier)),
       minute_(new platform::UiTimer(this, QStringLiteral("NoonWatch"))) {
     minute_->setInterval(bells::kCheckIntervalMs);
     minute_->setInStep(true);
@@ -48,14 +52,26 @@ void NoonBell::look() {
     if (today == day_)
         return;
     day_ = today;
-    typed_ = false;
+    typed_ = typedEarlier_ && typedEarlier_(today, bells_->time(kBell));
     noon_ = noonPrayer(place_.longitude, place_.noonMinutes, today, zone_).toString(QStringLiteral("HH:mm"));
-    set({});
+    if (!typed_)
+        set({});
 }
 
 void followNoonPrayer(BellCore* bells) {
-    if (const std::optional<Place>& place = programCalendar().place)
-        new NoonBell(bells, *place, programJournal());
+    const std::optional<Place>& place = programCalendar().place;
+    if (!place)
+        return;
+    // The journal's last word on bell 12 that day: a change typed here (a
+    // time entry that names no source) to the time it shows now.
+    auto typedEarlier = [](const QDate& day, const QString& shown) {
+        const QList<JournalEntry> entries = JournalFile(stateFolder()).day(day);
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+            if (it->kind == Journal::kTime && it->fields.value(0) == QString::number(NoonBell::kBell))
+                return it->fields.value(4).isEmpty() && it->fields.value(3) == shown;
+        return false;
+    };
+    new NoonBell(bells, *place, programJournal(), QTimeZone::systemTimeZone(), typedEarlier);
 }
 
 } // namespace belvor::calendar

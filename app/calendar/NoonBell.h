@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimeZone>
 
+#include <functional>
+
 namespace platform {
 class UiTimer;
 }
@@ -32,9 +34,13 @@ class NoonBell : public QObject {
 public:
     static constexpr int kBell = 12;
 
+    // Whether the time bell 12 shows was typed by hand on that day before
+    // this start (the program was started again since): it stands then too.
+    using TypedEarlier = std::function<bool(const QDate& day, const QString& shown)>;
+
     // `journal` may be null: nothing is recorded then.
     NoonBell(BellCore* bells, Place place, Journal* journal,
-             const QTimeZone& zone = QTimeZone::systemTimeZone());
+             const QTimeZone& zone = QTimeZone::systemTimeZone(), TypedEarlier typedEarlier = {});
 
     // What the minute timer does; public for tests.
     void look();
@@ -49,6 +55,7 @@ private:
     Place place_;
     Journal* journal_;
     QTimeZone zone_;
+    TypedEarlier typedEarlier_;
     QDate day_;
     QString noon_;
     bool typed_ = false; // this day's time was typed by hand here

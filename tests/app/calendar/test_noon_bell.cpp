@@ -143,6 +143,27 @@ private slots:
         QVERIFY(entries_[0].fields.value(4).endsWith(QStringLiteral("the server's time is not taken")));
     }
 
+    // A time typed by hand that day before the program was started again
+    // (as the journal says) stands until the next day.
+    void aTimeTypedBeforeARestartStands() {
+        auto* w = static_cast<ScheduleWindow*>(platform::forms::load(belvor::formNames::schedule));
+        w->field(12)->setText(QStringLiteral("12:40"));
+        QList<QDate> asked;
+        auto* noon = new NoonBell(w->bells(), kMakkah, nullptr, QTimeZone("Asia/Riyadh"),
+                                  [&asked](const QDate& day, const QString& shown) {
+                                      asked.append(day);
+                                      return day == QDate(2016, 1, 5) && shown == QStringLiteral("12:40");
+                                  });
+        QCOMPARE(w->field(12)->text(), QStringLiteral("12:40"));
+        w->bells()->showTime(12, QStringLiteral("11:11")); // the server's stands too that day
+        QCOMPARE(w->field(12)->text(), QStringLiteral("11:11"));
+        clock_.set(QDateTime(QDate(2016, 2, 4), QTime(0, 1)));
+        noon->look();
+        QVERIFY2(qAbs(minutesOf(w->field(12)->text()) - minutesOf(QStringLiteral("12:35"))) <= 1,
+                 qPrintable(w->field(12)->text()));
+        QCOMPARE(asked, (QList<QDate>{QDate(2016, 1, 5), QDate(2016, 2, 4)}));
+    }
+
     // A field that has the day's time already (another computer of a shared
     // timetable computed and stored it) is not written again.
     void theSameTimeIsNotWrittenAgain() {
@@ -190,6 +211,22 @@ private slots:
                    journal.readAll().contains("belvor.conf:4: noon-minutes");
         };
         QTRY_VERIFY(journalled());
+
+        // Typed by hand, then the program started again the same day: the
+        // journal says the time was typed, and it stands.
+        w->field(12)->setFocus();
+        w->field(12)->setText(QStringLiteral("12:40"));
+        emit w->field(12)->textEdited(QStringLiteral("12:40"));
+        emit w->field(12)->editingFinished();
+        const auto typedJournalled = [&home] {
+            QFile journal(home.filePath(QStringLiteral("state/belvor/journal.log")));
+            return journal.open(QIODevice::ReadOnly) && journal.readAll().contains("\t12:40\n");
+        };
+        QTRY_VERIFY(typedJournalled());
+        platform::forms::unload(belvor::formNames::schedule);
+        QVERIFY(!platform::forms::isLoaded(belvor::formNames::schedule));
+        w = static_cast<ScheduleWindow*>(platform::forms::load(belvor::formNames::schedule));
+        QCOMPARE(w->field(12)->text(), QStringLiteral("12:40"));
         qunsetenv("TZ");
     }
 
