@@ -65,11 +65,12 @@ void followNoonPrayer(BellCore* bells) {
     // The journal's last word on bell 12 that day: a change typed here (a
     // time entry that names no source) to the time it shows now.
     auto typedEarlier = [](const QDate& day, const QString& shown) {
+        const JournalEntry* last = nullptr;
         const QList<JournalEntry> entries = JournalFile(stateFolder()).day(day);
-        for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-            if (it->kind == Journal::kTime && it->fields.value(0) == QString::number(NoonBell::kBell))
-                return it->fields.value(4).isEmpty() && it->fields.value(3) == shown;
-        return false;
+        for (const JournalEntry& entry : entries)
+            if (entry.kind == Journal::kTime && entry.fields.value(0) == QString::number(NoonBell::kBell))
+                last = &entry;
+        return last && last->fields.value(4).isEmpty() && last->fields.value(3) == shown;
     };
     new NoonBell(bells, *place, programJournal(), QTimeZone::systemTimeZone(), typedEarlier);
 }
