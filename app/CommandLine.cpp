@@ -79,9 +79,39 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             }
             continue;
         }
+        if (option == QLatin1String("--calendar")) {
+            if (!setAction(CommandLine::Action::Calendar))
+                return error(QStringLiteral("--calendar goes alone"));
+            if (hasValue) {
+                const QString& value = arguments.at(++i);
+                const QDate date = QDate::fromString(value, Qt::ISODate);
+                if (!date.isValid())
+                    return error(
+                        QStringLiteral("--calendar: \"%1\" is not a date like 2027-02-08").arg(value));
+                line.calendarDate = date;
+            }
+            continue;
+        }
+        if (option == QLatin1String("--days")) {
+            bool ok = false;
+            const int days = hasValue ? arguments.at(++i).toInt(&ok) : 0;
+            if (!ok || days < 1 || days > CommandLine::kMostCalendarDays)
+                return error(QStringLiteral("--days needs a number of days from 1 to %1")
+                                 .arg(CommandLine::kMostCalendarDays));
+            line.calendarDays = days;
+            continue;
+        }
+        if (option == QLatin1String("--format=tsv")) {
+            line.calendarTsv = true;
+            continue;
+        }
         return error(QStringLiteral("unknown option \"%1\"; see --help").arg(option));
     }
-    if (line.action != CommandLine::Action::Run && !line.arm.isEmpty())
+    const bool calendarOptions = line.calendarTsv || line.calendarDays != CommandLine::kCalendarDays;
+    if (calendarOptions && line.action != CommandLine::Action::Calendar)
+        return error(QStringLiteral("--days and --format=tsv go with --calendar"));
+    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Calendar &&
+        !line.arm.isEmpty())
         return error(QStringLiteral("--arm starts the program; it goes with no other option"));
     return line;
 }
@@ -100,11 +130,19 @@ QString commandLineHelp() {
                           "                         twice); --autostart off removes that entry.\n"
                           "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
                           "                         from the journal, and end.\n"
+                          "  --calendar [DATE] [--days N] [--format=tsv]\n"
+                          "                         print N days (7 if omitted) from DATE (today if\n"
+                          "                         omitted): the Gregorian and Hijri dates, school day or\n"
+                          "                         not, the timetables armed and the rule that chose\n"
+                          "                         them, the noon bell's time; --format=tsv one line a\n"
+                          "                         day, tab-separated, for scripts. With --arm, what\n"
+                          "                         that option arms where no rule does.\n"
                           "  -h, --help             print this help and end.\n"
                           "\n"
                           "TIMETABLE is with-five-minutes or without-five-minutes.\n"
                           "\n"
-                          "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays).\n"
+                          "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays, the\n"
+                          "          place of the noon prayer, the timetables of each day).\n"
                           "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
 }
 

@@ -12,7 +12,7 @@ namespace belvor {
 // What the program was asked to do on its command line. With no option it
 // starts on its main window; every option is opt-in.
 struct CommandLine {
-    enum class Action { Run, Help, Journal, Autostart, Error };
+    enum class Action { Run, Help, Journal, Autostart, Calendar, Error };
     Action action = Action::Run;
     // --arm: start in the notification area with these timetables armed, and
     // arm them again at the start of every school day.
@@ -21,6 +21,14 @@ struct CommandLine {
     QList<Timetable> autostart;
     // --journal [DATE]: the day whose record to print; today when not given.
     std::optional<QDate> journalDate;
+    // --calendar [DATE] [--days N] [--format=tsv]: the days to show from DATE
+    // (today when not given), and whether for scripts. --arm may come with
+    // it: what the command line arms where no rule of the settings does.
+    std::optional<QDate> calendarDate;
+    int calendarDays = kCalendarDays;
+    bool calendarTsv = false;
+    static constexpr int kCalendarDays = 7;
+    static constexpr int kMostCalendarDays = 3660;
     // Action::Error: what was wrong, for the user.
     QString error;
 };

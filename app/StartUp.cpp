@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/bells/ScheduleWindow.h"
+#include "app/calendar/NoonBell.h"
 #include "app/common/FormNames.h"
 #include "app/common/Logging.h"
 #include "app/common/ProgramIcon.h"
@@ -36,6 +37,7 @@ void defineForms() {
         recordInJournal(window->bells());
         keepAwakeForBells(window->bells());
         store::shareStore(window->bells(), programJournal());
+        calendar::followNoonPrayer(window->bells());
         return window;
     });
     define(formNames::clock, [] { return new ClockDialog; });

@@ -7,6 +7,7 @@
 #   PkgConfig::Mdb          libmdb, which reads Access-format stores
 #   PkgConfig::Xcb          the X server's protocol, on Qt's own connection
 #   PkgConfig::PQ           libpq, the client of a shared PostgreSQL timetable
+#   PkgConfig::ICU          ICU's calendars, for the Umm al-Qura calendar's days
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql DBus Test)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLite3 REQUIRED IMPORTED_TARGET sqlite3)
@@ -15,3 +16,4 @@ pkg_check_modules(Pulse REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(Mdb REQUIRED IMPORTED_TARGET libmdb)
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n)

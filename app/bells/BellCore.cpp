@@ -73,11 +73,14 @@ void BellCore::showTime(int bell, const QString& value) {
     QLineEdit* field = fields_.at(size_t(bell - 1));
     // The data control behind the field writes the new text into the store.
     // Not an edit here: whoever brought it tells of it.
-    if (field && field->text() != value) {
+    const bool changed = field && field->text() != value;
+    if (changed) {
         field->setText(value);
         times_.at(size_t(bell - 1)) = value;
     }
     remark();
+    if (changed)
+        emit shown(bell);
 }
 
 void BellCore::writeWaiting(int patienceMs) const {

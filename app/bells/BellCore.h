@@ -114,6 +114,9 @@ signals:
                   const platform::mci::SinkFacts& sink);
     // A key changed a bell's time (the field's text, not yet left).
     void typed(int bell);
+    // showTime put another time into the bell's field (one that came from
+    // elsewhere: the server, the day's noon prayer).
+    void shown(int bell);
     // A bell's time after its field's editing ended, when it differs from the
     // time before.
     void timeChanged(int bell, const QString& before, const QString& after);

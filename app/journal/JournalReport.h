@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/calendar/Hijri.h"
 #include "app/journal/Journal.h"
 
 #include <QDate>
@@ -12,6 +13,8 @@ namespace belvor {
 // with a mark (+ rang, ! could not) so that the bells that failed stand out,
 // as do a bell missed and one whose time can never ring, and the captions,
 // Arabic, are set right in a column of their own. The last line counts them.
-QString journalReport(const QDate& date, const QList<JournalEntry>& entries, const QLocale& locale);
+// The heading gives the day's date in `hijri` too.
+QString journalReport(const QDate& date, const QList<JournalEntry>& entries, const QLocale& locale,
+                      const calendar::Hijri& hijri = calendar::Hijri());
 
 } // namespace belvor

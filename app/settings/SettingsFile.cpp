@@ -17,6 +17,10 @@ const QList<Section>& knownSections() {
     static const QList<Section> sections{
         {QLatin1String("school"), {QLatin1String("weekend"), QLatin1String("holidays")}},
         {QLatin1String("store"), {QLatin1String("server")}},
+        {QLatin1String("place"),
+         {QLatin1String("latitude"), QLatin1String("longitude"), QLatin1String("noon-minutes"),
+          QLatin1String("hijri-offset")}},
+        {QLatin1String("timetables"), {QLatin1String("default"), QLatin1String("ramadan")}},
     };
     return sections;
 }

@@ -1,17 +1,21 @@
 #include "app/unattended/ProgramOptions.h"
 
 #include "app/CommandLine.h"
+#include "app/calendar/CalendarReport.h"
+#include "app/calendar/CalendarSettings.h"
 #include "app/journal/JournalFile.h"
 #include "app/journal/JournalRecorder.h"
 #include "app/journal/JournalReport.h"
 #include "app/settings/SettingsFile.h"
 #include "app/unattended/Autostart.h"
+#include "app/unattended/DayPlan.h"
 #include "app/unattended/Unattended.h"
 #include "platform/kernel/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 #include <cstdio>
 
@@ -30,6 +34,27 @@ QString startingProgram() {
     const QString launcher = qEnvironmentVariable("BELVOR_LAUNCHER");
     return launcher.isEmpty() ? QCoreApplication::applicationFilePath() : launcher;
 }
+
+// The problems of the settings file, on the terminal and, once the program's
+// journal runs, in it (and so as a notification).
+void tellProblems(const SettingsFile& settings) {
+    for (const QString& problem : settings.problems()) {
+        print(stderr, QStringLiteral("belvor: %1\n").arg(problem));
+        if (Journal* journal = programJournal())
+            journal->settingsProblem(problem);
+    }
+}
+
+// What the settings file says of the school's days and calendar.
+struct SchoolYear {
+    SchoolDays days;
+    calendar::CalendarSettings calendar;
+};
+SchoolYear readSchoolYear(SettingsFile& settings) {
+    SchoolYear year{SchoolDays::from(settings), calendar::CalendarSettings::from(settings)};
+    year.days.setHijri(year.calendar.hijri);
+    return year;
+}
 } // namespace
 
 std::optional<int> carryOutAlone(const CommandLine& line) {
@@ -44,7 +69,11 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         return 2;
     case CommandLine::Action::Journal: {
         const QDate date = line.journalDate.value_or(platform::clock().now().date());
-        print(stdout, journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system()));
+        // For the Hijri offset beside the dates; the file's problems are the
+        // program's to tell, not the report's.
+        SettingsFile settings = SettingsFile::read(settingsPath());
+        const calendar::CalendarSettings calendar = calendar::CalendarSettings::from(settings);
+        print(stdout, journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system(), calendar.hijri));
         return 0;
     }
     case CommandLine::Action::Autostart: {
@@ -52,6 +81,17 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         const bool done = autostart::set(line.autostart, startingProgram(), QDir::currentPath(), &message);
         print(done ? stdout : stderr, QStringLiteral("belvor: %1\n").arg(message));
         return done ? 0 : 1;
+    }
+    case CommandLine::Action::Calendar: {
+        SettingsFile settings = SettingsFile::read(settingsPath());
+        const SchoolYear year = readSchoolYear(settings);
+        tellProblems(settings);
+        const QList<calendar::CalendarRow> rows =
+            calendarRows(line.calendarDate.value_or(platform::clock().now().date()), line.calendarDays,
+                         year.days, year.calendar, line.arm, QTimeZone::systemTimeZone());
+        print(stdout, line.calendarTsv ? calendar::calendarTsv(rows)
+                                       : calendar::calendarText(rows, QLocale::system()));
+        return 0;
     }
     }
     return std::nullopt;
@@ -77,17 +117,25 @@ std::optional<int> runAlone(int argc, char** argv) {
 
 bool startUnattended(const CommandLine& line, const QStringList& arguments) {
     startProgramJournal(arguments);
-    return !line.arm.isEmpty() && armUnattended(line.arm);
+    if (line.arm.isEmpty()) {
+        // The noon bell follows its place whether the bells are armed by hand
+        // or not; a file without a place changes nothing here, as before.
+        SettingsFile settings = SettingsFile::read(settingsPath());
+        if (!settings.section(QStringLiteral("place")).isEmpty()) {
+            calendar::setProgramCalendar(calendar::CalendarSettings::from(settings));
+            tellProblems(settings);
+        }
+        return false;
+    }
+    return armUnattended(line.arm);
 }
 
 bool armUnattended(const QList<Timetable>& timetables) {
     SettingsFile settings = SettingsFile::read(settingsPath());
-    SchoolDays days = SchoolDays::from(settings);
-    for (const QString& problem : settings.problems()) {
-        print(stderr, QStringLiteral("belvor: %1\n").arg(problem));
-        programJournal()->settingsProblem(problem);
-    }
-    return Unattended::start(timetables, std::move(days)) != nullptr;
+    SchoolYear year = readSchoolYear(settings);
+    tellProblems(settings);
+    calendar::setProgramCalendar(year.calendar);
+    return Unattended::start(timetables, std::move(year.days), year.calendar.rules) != nullptr;
 }
 
 } // namespace belvor

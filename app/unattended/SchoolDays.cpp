@@ -25,10 +25,21 @@ SchoolDays::Kind SchoolDays::kind(const QDate& date) const {
     // silent does not change.
     if (weekend_.contains(date.dayOfWeek()))
         return Kind::Weekend;
+    return ruleOf(date).isEmpty() ? Kind::SchoolDay : Kind::Holiday;
+}
+
+QString SchoolDays::ruleOf(const QDate& date) const {
+    if (weekend_.contains(date.dayOfWeek()))
+        return QLatin1String(kDayNames[date.dayOfWeek() - 1]);
     for (const Range& range : holidays_)
         if (range.first <= date && date <= range.last)
-            return Kind::Holiday;
-    return Kind::SchoolDay;
+            return range.first == range.last ? range.first.toString(Qt::ISODate)
+                                             : range.first.toString(Qt::ISODate) + QStringLiteral("..") +
+                                                   range.last.toString(Qt::ISODate);
+    for (const calendar::DaySpan& span : hijriHolidays_)
+        if (span.contains(date, hijri_))
+            return span.written;
+    return {};
 }
 
 platform::com::Result<QSet<int>> SchoolDays::parseWeekend(const QString& text) {
@@ -52,6 +63,13 @@ SchoolDays::Holidays SchoolDays::parseHolidays(const QString& text) {
     Holidays found;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString item = part.trimmed();
+        if (item.startsWith(QLatin1Char('h'))) {
+            if (platform::com::Result<calendar::DaySpan> span = calendar::DaySpan::parse(item))
+                found.hijri.append(std::move(span).value());
+            else
+                found.problems.append(span.error().description);
+            continue;
+        }
         const QStringList ends = item.split(QStringLiteral(".."));
         const QDate first = isoDate(ends.first().trimmed());
         const QDate last = ends.size() == 2 ? isoDate(ends.last().trimmed()) : first;
@@ -81,6 +99,7 @@ SchoolDays SchoolDays::from(SettingsFile& settings) {
             // Holidays may be spread over lines; a bad item leaves out only itself.
             const Holidays read = parseHolidays(entry.value);
             days.setHolidays(days.holidays() + read.ranges);
+            days.setHijriHolidays(days.hijriHolidays() + read.hijri);
             for (const QString& problem : read.problems)
                 settings.addProblem(entry.line, problem + QStringLiteral("; it is not taken as a holiday"));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/calendar/DaySpan.h"
 #include "platform/com/Result.h"
 
 #include <QDate>
@@ -17,9 +18,11 @@ class SettingsFile;
 //
 //     [school]
 //     weekend = friday, saturday
-//     holidays = 2026-12-24, 2026-12-30..2027-01-02
+//     holidays = 2026-12-24, 2026-12-30..2027-01-02, h*-12-09..h*-12-13
 //
-// A range includes both ends and may cross a year's end.
+// A range includes both ends and may cross a year's end; Hijri days (one
+// year's, or every year's with h*) are read through the school's Hijri
+// calendar (calendar::DaySpan).
 class SchoolDays {
 public:
     enum class Kind { SchoolDay, Weekend, Holiday };
@@ -45,6 +48,15 @@ public:
     void setWeekend(QSet<int> days) { weekend_ = std::move(days); }
     const QList<Range>& holidays() const { return holidays_; }
     void setHolidays(QList<Range> holidays) { holidays_ = std::move(holidays); }
+    // Holidays written as Hijri days, and the calendar that reads them.
+    const QList<calendar::DaySpan>& hijriHolidays() const { return hijriHolidays_; }
+    void setHijriHolidays(QList<calendar::DaySpan> spans) { hijriHolidays_ = std::move(spans); }
+    void setHijri(calendar::Hijri hijri) { hijri_ = hijri; }
+    const calendar::Hijri& hijri() const { return hijri_; }
+    // What makes a day not a school day, as the file writes it: the weekend
+    // day's name ("friday") or the holiday ("2026-12-30..2027-01-02",
+    // "h*-12-09..h*-12-13"); nothing on a school day.
+    QString ruleOf(const QDate& date) const;
 
     // "friday, saturday" → {5, 6}; an unknown name is
     // com::errc::InvalidPropertyValue, and nothing is taken.
@@ -54,6 +66,7 @@ public:
     // bad one, which leaves out only itself.
     struct Holidays {
         QList<Range> ranges;
+        QList<calendar::DaySpan> hijri;
         QStringList problems;
     };
     // "2026-12-24, 2026-12-30..2027-01-02": a problem for each bad date or
@@ -63,6 +76,8 @@ public:
 private:
     QSet<int> weekend_;
     QList<Range> holidays_;
+    QList<calendar::DaySpan> hijriHolidays_;
+    calendar::Hijri hijri_;
 };
 
 } // namespace belvor

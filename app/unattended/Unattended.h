@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bells/BellTable.h"
+#include "app/calendar/TimetableRules.h"
 #include "app/unattended/DayArming.h"
 
 #include <QList>
@@ -24,15 +25,19 @@ class BellCore;
 // disarmed, so that a bell left armed from the day before stays silent. Goes
 // with the bells' core, and so with the schedule window. While it lives, what
 // the schedule window would say in a message box is journalled and shown as a
-// desktop notification instead: nobody is there to click.
+// desktop notification instead: nobody is there to click. With rules of the
+// settings file ([timetables]), each school day arms the timetables its rule
+// chooses, disarms the others, and the journal names the rule.
 class Unattended : public QObject {
     Q_OBJECT
 public:
     // Loads the schedule window and runs each timetable, as Run does; returns
     // nullptr when the window could not be made.
-    static Unattended* start(const QList<Timetable>& timetables, SchoolDays days);
+    static Unattended* start(const QList<Timetable>& timetables, SchoolDays days,
+                             calendar::TimetableRules rules = {});
 
-    Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days);
+    Unattended(BellCore* bells, QList<Timetable> timetables, SchoolDays days,
+               calendar::TimetableRules rules = {});
     ~Unattended() override;
     Unattended(const Unattended&) = delete;
     Unattended& operator=(const Unattended&) = delete;
@@ -46,10 +51,16 @@ public:
 
 private:
     void apply(DayArming::Action action, const QDate& today);
+    // A school day under rules: arms what the day's rule chooses and
+    // disarms the rest; `starting` when Run has just armed the --arm ones.
+    void choose(const QDate& today, bool starting);
 
     BellCore* bells_;
     QList<Timetable> timetables_;
     DayArming days_;
+    calendar::TimetableRules rules_;
+    // What the rules chose last, so that the next day disarms it if need be.
+    QList<Timetable> chosen_;
     platform::UiTimer* minute_;
 };
 

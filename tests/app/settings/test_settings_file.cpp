@@ -96,8 +96,8 @@ private slots:
         QTest::newRow("misspelt section")
             << QStringLiteral("[shcool]\nholidays = 2026-12-24\n")
             << QStringList{QStringLiteral(
-                   "belvor.conf:1: belvor has no section [shcool] (it has [school] and [store]); "
-                   "the lines under it are not used")};
+                   "belvor.conf:1: belvor has no section [shcool] (it has [school], [store], [place] and "
+                   "[timetables]); the lines under it are not used")};
         QTest::newRow("known sections, any case")
             << QStringLiteral("[School]\nweekend = friday\n[STORE]\n") << QStringList{};
         QTest::newRow("comments before the heading")

@@ -5,8 +5,10 @@
 #include "app/StartUp.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/bells/TrayControl.h"
+#include "app/calendar/CalendarSettings.h"
 #include "app/common/FormNames.h"
 #include "app/journal/JournalRecorder.h"
+#include "app/settings/SettingsFile.h"
 #include "app/unattended/Unattended.h"
 #include "platform/kernel/Clock.h"
 #include "platform/mci/Player.h"
@@ -140,6 +142,34 @@ private slots:
         clock_.set(at(22, 0, 1));
         unattended->look();
         QCOMPARE(armedBells(w), range(19, 26));
+    }
+
+    // Rules of the settings file choose each school day's timetables: the
+    // last day of Sha'ban 1445 (2024-03-10, a Sunday) the default, 1 Ramadan
+    // both, a short day none, and a weekend day stays silent.
+    void theRulesChooseEachDaysTimetables() {
+        belvor::SettingsFile file =
+            belvor::SettingsFile::parse(QStringLiteral("belvor.conf"),
+                                        QStringLiteral("[timetables]\ndefault = with-five-minutes\n"
+                                                       "ramadan = with-five-minutes, without-five-minutes\n"
+                                                       "2024-03-12 = none\n"));
+        const auto settings = belvor::calendar::CalendarSettings::from(file);
+        QCOMPARE(file.problems(), QStringList{});
+        clock_.set(QDateTime(QDate(2024, 3, 10), QTime(6, 0)));
+        auto* unattended = belvor::Unattended::start({Timetable::WithoutFiveMinutes}, {}, settings.rules);
+        auto* w = static_cast<ScheduleWindow*>(forms::find(names::schedule));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(armedBells(w), range(1, 16));
+        const auto day = [&](int date) {
+            clock_.set(QDateTime(QDate(2024, 3, date), QTime(0, 0, 30)));
+            unattended->look();
+            return armedBells(w);
+        };
+        QCOMPARE(day(11), range(1, 26));
+        QCOMPARE(day(12), QList<int>{});
+        QCOMPARE(day(13), range(1, 26));
+        QCOMPARE(day(15), QList<int>{}); // Friday
+        QCOMPARE(day(17), range(1, 26));
     }
 
     // A bell at midnight on the first school day after a weekend: the day is
