@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "belvor/Version.h"
+
 namespace belvor {
 
 namespace {
@@ -43,6 +45,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"));
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (option == QLatin1String("--version")) {
+            line.action = CommandLine::Action::Version;
             return line;
         }
         if (option == QLatin1String("--arm") || option == QLatin1String("--autostart")) {
@@ -100,12 +106,17 @@ QString commandLineHelp() {
                           "                         twice); --autostart off removes that entry.\n"
                           "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
                           "                         from the journal, and end.\n"
+                          "  --version              print the version and end.\n"
                           "  -h, --help             print this help and end.\n"
                           "\n"
                           "TIMETABLE is with-five-minutes or without-five-minutes.\n"
                           "\n"
                           "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays).\n"
                           "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
+}
+
+QString commandLineVersion() {
+    return QStringLiteral("belvor %1\n").arg(QLatin1String(kVersion));
 }
 
 } // namespace belvor
