@@ -7,4 +7,6 @@ if(at EQUAL -1)
   message(FATAL_ERROR "${REGISTRY} does not name ${BUILT}")
 endif()
 string(REPLACE "${BUILT}" "${INSTALLED}" text "${text}")
+# A build folder from before kept a link here; writing would follow it.
+file(REMOVE ${OUTPUT})
 file(WRITE ${OUTPUT} "${text}")
