@@ -145,6 +145,13 @@ session_track "$BELVOR_PID"
 
 wid=$(wait_window "$BELVOR_PID" "$MAIN_TITLE" 30) || fail "the main window did not appear for the new user"
 screenshot "$SHOTS/package-main-window.png"
+# The pictures software centres show (packaging/screenshots/, named in the
+# AppStream metadata): the main window, and the schedule window as Run is pressed.
+import -window "$wid" "$SHOTS/metainfo-main-window.png"
+shoot_schedule() {
+  local schedule
+  schedule=$(window_of_pid "$BELVOR_PID" "$SCHEDULE_TITLE") && import -window "$schedule" "$SHOTS/metainfo-schedule-window.png"
+}
 work="$home/.local/share/belvor"
 [ "$(readlink "/proc/$BELVOR_PID/cwd")" = "$work" ] || fail "belvor does not run in $work"
 for f in db_taim.mdb Ring.wav Athan.wav; do
@@ -154,7 +161,8 @@ done
 
 # 4. Run: the main window goes, the icon stands in the notification area.
 # (Wickle, registered machine-wide, is what lets Run hide the program there.)
-arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+BEFORE_RUN=shoot_schedule arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+[ -s "$SHOTS/metainfo-schedule-window.png" ] || fail "no picture of the schedule window"
 [ "$(xdotool search --onlyvisible --pid "$BELVOR_PID" | wc -l)" -eq 1 ] || fail "a window is still shown after Run"
 screenshot "$SHOTS/package-after-run.png"
 
