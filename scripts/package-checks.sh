@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Checks the built Debian package as a Debian developer would before
 # sponsoring it, and installs it in a root of its own:
-#   package-checks.sh CHANGES
+#   package-checks.sh CHANGES [BUILD_DIR]
 # CHANGES is the .changes file dpkg-buildpackage wrote beside the tree
 # (../belvor_<version>_<arch>.changes); the .deb is taken from beside it.
+# BUILD_DIR is the package's build folder (BELVOR_DEB_BUILDDIR; default the
+# one debhelper makes, obj-<triplet>).
 #
 #   build-depends  debian/control's Build-Depends are scripts/deps/build-*.txt
 #   lintian        lintian --fail-on error,warning on the .changes and the .deb
 #   appstream      appstreamcli validate --no-net, on the file and the tree
 #   desktop        desktop-file-validate on both desktop entries
 #   hardening      hardening-check: PIE, stack protector, fortify, relro, bind-now
+#                  (and the build's compile commands, where fortify cannot tell)
 #   manuals        every manual page renders (man -l) without a warning
 #   options        --help and the manual pages list the same options
 #   version        --version says debian/changelog's version
@@ -20,8 +23,9 @@
 # root: the private root is a folder, and nothing runs as another user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 1 ] || { echo "usage: $0 CHANGES" >&2; exit 2; }
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 CHANGES [BUILD_DIR]" >&2; exit 2; }
 changes=$(readlink -f "$1")
+build=$(readlink -f "${2:-$root/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)}")
 [ -f "$changes" ] || { echo "package-checks: no file $1" >&2; exit 2; }
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 deb="$(dirname "$changes")/belvor_${version}_$(dpkg --print-architecture).deb"
@@ -57,16 +61,39 @@ appstream() {
 
 desktop() { desktop-file-validate "$tree/usr/share/applications/belvor.desktop" "$tree/$autostart"; }
 
-# hardening-check says "unknown" for fortify where a program calls no libc
-# function that has a fortified form; every other answer must be yes.
+# hardening-check answers for fortify "no, only unprotected functions found"
+# for a program whose every call of a libc function that has a fortified form
+# copies a size known only at run time (Qt's and the standard library's
+# inlined copies), with the flag or without. For such a program the build's
+# own record must show that every compile had the flag; every other answer
+# must be yes.
 hardening() {
-  local f status=0 found=0
+  local f status=0 found=0 unprotected=0
   while IFS= read -r f; do
     found=$((found + 1))
-    hardening-check --nocfprotection "$f" | tee "$tmp/hardening" | sed 1d
-    if grep -E ': no' "$tmp/hardening" >/dev/null; then status=1; fi
+    hardening-check --nocfprotection "$f" >"$tmp/hardening" || true
+    sed 1d "$tmp/hardening"
+    if grep -v -e 'Fortify Source functions' -e '(ignored)' "$tmp/hardening" | grep -q ': no'; then status=1; fi
+    if grep -q 'Fortify Source functions: no, only unprotected' "$tmp/hardening"; then
+      unprotected=$((unprotected + 1))
+    elif grep -q 'Fortify Source functions: no' "$tmp/hardening"; then
+      status=1
+    fi
   done < <(find "$tree" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print | sort)
   [ "$found" -gt 0 ] || { echo "no binary in the package"; return 1; }
+  if [ "$unprotected" -gt 0 ]; then
+    local commands=$build/compile_commands.json
+    [ -f "$commands" ] || { echo "$unprotected binaries call only unfortified functions, and $commands is missing"; return 1; }
+    if ! python3 - "$commands" <<'PY'; then status=1; fi
+import json, sys
+bad = [c["file"] for c in json.load(open(sys.argv[1]))
+       if not all(f in c["command"] for f in ("-D_FORTIFY_SOURCE=", "-fstack-protector-strong", "-O2"))]
+for f in bad:
+    print("compiled without the hardening flags:", f)
+sys.exit(1 if bad else 0)
+PY
+    echo "$unprotected binaries call only functions fortify cannot check; every compile had -D_FORTIFY_SOURCE"
+  fi
   return $status
 }
 
