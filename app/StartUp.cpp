@@ -10,6 +10,7 @@
 #include "app/dialogs/clock/ClockDialog.h"
 #include "app/journal/JournalRecorder.h"
 #include "app/store/SharedStore.h"
+#include "app/unattended/AwakeForBells.h"
 #include "app/unattended/ProgramOptions.h"
 #include "app/unattended/Unattended.h"
 #include "platform/session/DisplayServer.h"
@@ -33,6 +34,7 @@ void defineForms() {
     define(formNames::schedule, [] {
         auto* window = new ScheduleWindow;
         recordInJournal(window->bells());
+        keepAwakeForBells(window->bells());
         store::shareStore(window->bells(), programJournal());
         return window;
     });

@@ -6,9 +6,18 @@ add_custom_target(belvor_thread_tests)
 # A QtTest executable run under ctest on the offscreen platform, so that no
 # test needs a display. THREADS: the code under test starts threads, so the
 # test is one of belvor_thread_tests.
+#
+# With BELVOR_UNIT_TESTS off the test is not built with the rest: the test
+# command runs the unit and window tests in its sanitizer build, and so its
+# plain build (the package's) needs only what the journeys and benchmarks run.
+option(BELVOR_UNIT_TESTS "Build the unit and window tests with everything else" ON)
 function(belvor_add_qtest name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  if(BELVOR_UNIT_TESTS)
+    add_executable(${name} ${T_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_LABELS)

@@ -158,12 +158,12 @@ void BellCore::bellSounded(int bell) {
     const QDateTime at = platform::clock().now();
     platform::MultimediaControl* own = own_.data();
     if (!own || player_ != own) {
-        emit reported(bell, at, SoundOutcome::Played, QStringLiteral("on a stand-in player"));
+        emit reported(bell, at, SoundOutcome::Played, QStringLiteral("on a stand-in player"), {});
         return;
     }
     // "play" with nothing open: the "open" before it found no file.
     if (!own->status().ok())
-        emit reported(bell, at, SoundOutcome::FileMissing, own->fileName());
+        emit reported(bell, at, SoundOutcome::FileMissing, own->fileName(), {});
     else
         playing_.enqueue({bell, at}); // the outcome comes with the end of the sounding
 }
@@ -171,21 +171,26 @@ void BellCore::bellSounded(int bell) {
 void BellCore::soundingDone(int notifyCode) {
     if (playing_.isEmpty())
         return;
+    const platform::mci::SinkFacts sink = own_ ? own_->sinkFacts() : platform::mci::SinkFacts{};
     // A sounding cut short is an earlier bell that a later one replaced; any
     // other end belongs to the latest.
     if (notifyCode == kAborted) {
         const Playing cut = playing_.dequeue();
-        emit reported(cut.bell, cut.at, SoundOutcome::Played, QStringLiteral("cut short by the next bell"));
+        emit reported(cut.bell, cut.at, SoundOutcome::Played, QStringLiteral("cut short by the next bell"),
+                      sink);
         return;
     }
     const Playing last = playing_.takeLast();
-    if (notifyCode != kFailure) {
-        emit reported(last.bell, last.at, SoundOutcome::Played, {});
+    // A sounding the server stopped before its end failed however the player
+    // saw it end; one played to its end is judged by where it went.
+    if (notifyCode != kFailure || sink.cutShort) {
+        const SoundOutcome outcome = bells::outcomeOfSink(sink);
+        emit reported(last.bell, last.at, outcome, bells::sinkDetail(sink, outcome), sink);
         return;
     }
     // A later command may have cleared the failure before its end came.
     const QString why = own_ && !own_->status().ok() ? own_->status().error().description : QString();
-    emit reported(last.bell, last.at, bells::outcomeOfError(why), why);
+    emit reported(last.bell, last.at, bells::outcomeOfError(why), why, sink);
 }
 
 void BellCore::editingFinished(int bell) {

@@ -108,8 +108,10 @@ signals:
     // A bell's check gave the player its commands.
     void sounded(int bell);
     // What that sounding came to, once its end is known. `at` is when it
-    // sounded.
-    void reported(int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail);
+    // sounded; `sink` what the sound server told of where it went and how it
+    // played (unknown for a stand-in player or a sound that never got there).
+    void reported(int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail,
+                  const platform::mci::SinkFacts& sink);
     // A key changed a bell's time (the field's text, not yet left).
     void typed(int bell);
     // A bell's time after its field's editing ended, when it differs from the

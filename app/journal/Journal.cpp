@@ -17,6 +17,7 @@ const QString Journal::kMissed = QStringLiteral("missed");
 const QString Journal::kUnringable = QStringLiteral("unringable");
 const QString Journal::kUnsaved = QStringLiteral("unsaved");
 const QString Journal::kNotice = QStringLiteral("notice");
+const QString Journal::kAwake = QStringLiteral("awake");
 const QString Journal::kDropped = QStringLiteral("dropped");
 
 namespace {
@@ -92,6 +93,13 @@ QString JournalEntry::sentence() const {
             .arg(field(0), field(1), field(2), field(3));
     if (kind == Journal::kNotice)
         return QStringLiteral("notice: %1").arg(field(0));
+    if (kind == Journal::kAwake) {
+        if (field(0) == QLatin1String("held"))
+            return QStringLiteral("kept awake for the bells until %1").arg(field(1));
+        if (field(0) == QLatin1String("refused"))
+            return QStringLiteral("the login manager would not keep the computer awake: %1").arg(field(1));
+        return QStringLiteral("may sleep again: %1").arg(field(1));
+    }
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     if (kind == Journal::kDropped)
@@ -126,12 +134,60 @@ void Journal::silenced(Timetable timetable, const QString& why) {
     write(kSilenced, {timetableOption(timetable), why});
 }
 
-void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail) {
+void Journal::sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail,
+                      const platform::mci::SinkFacts& sink) {
     QStringList fields{QString::number(bell.number), bells::text(bell.caption).trimmed(),
                        bells::text(bell.sound), outcomeText(outcome)};
-    if (!detail.isEmpty())
+    const QStringList facts = sinkFields(sink);
+    // The detail keeps its place, empty or not, when facts follow it.
+    if (!detail.isEmpty() || !facts.isEmpty())
         fields.append(detail);
-    write(kSounded, fields, outcome != SoundOutcome::Played, at);
+    write(kSounded, fields + facts, outcome != SoundOutcome::Played, at);
+}
+
+QStringList Journal::sinkFields(const platform::mci::SinkFacts& sink) {
+    using Port = platform::mci::SinkFacts::Port;
+    if (!sink.connected)
+        return {};
+    const auto yesNo = [](bool b) -> QString { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto percent = [](double v) -> QString {
+        return QString::number(v, 'f', v < 1 && v > 0 ? 1 : 0) + u'%';
+    };
+    QStringList fields;
+    if (sink.sinkKnown) {
+        fields << QStringLiteral("sink=") + sink.sink << QStringLiteral("description=") + sink.description
+               << QStringLiteral("muted=") + yesNo(sink.muted)
+               << QStringLiteral("volume=") + percent(sink.volume);
+        if (sink.portState != Port::None)
+            fields << QStringLiteral("port=") + sink.port
+                   << QStringLiteral("port-available=") +
+                          (sink.portState == Port::Available     ? QStringLiteral("yes")
+                           : sink.portState == Port::Unavailable ? QStringLiteral("no")
+                                                                 : QStringLiteral("unknown"));
+        fields << QStringLiteral("virtual=") + yesNo(sink.isVirtual);
+        fields << QStringLiteral("stream-muted=") + yesNo(sink.streamMuted)
+               << QStringLiteral("stream-volume=") + percent(sink.streamVolume);
+    }
+    fields << QStringLiteral("started=") + yesNo(sink.started)
+           << QStringLiteral("cut-short=") + yesNo(sink.cutShort)
+           << QStringLiteral("length=") + QString::number(sink.seconds, 'f', 2);
+    if (sink.played >= 0)
+        fields << QStringLiteral("played=") + QString::number(sink.played, 'f', 2);
+    fields << QStringLiteral("underruns=") + QString::number(sink.underruns);
+    return fields;
+}
+
+QHash<QString, QString> Journal::sinkFactsOf(const JournalEntry& entry) {
+    QHash<QString, QString> facts;
+    if (entry.kind != kSounded)
+        return facts;
+    for (qsizetype i = 5; i < entry.fields.size(); ++i) {
+        const QString& field = entry.fields.at(i);
+        const qsizetype equals = field.indexOf(u'=');
+        if (equals > 0)
+            facts.insert(field.left(equals), field.mid(equals + 1));
+    }
+    return facts;
 }
 
 void Journal::timeChanged(const Bell& bell, const QString& oldText, const QString& newText) {
@@ -174,6 +230,14 @@ void Journal::notice(const QString& message) {
     write(kNotice, {message});
 }
 
+void Journal::awake(bool held, const QString& words) {
+    write(kAwake, {held ? QStringLiteral("held") : QStringLiteral("released"), words});
+}
+
+void Journal::awakeRefused(const QString& words) {
+    write(kAwake, {QStringLiteral("refused"), words});
+}
+
 void Journal::settingsProblem(const QString& message) {
     write(kSettings, {message}, true);
 }
@@ -190,6 +254,14 @@ QString Journal::outcomeText(SoundOutcome outcome) {
         return QStringLiteral("no sound device");
     case SoundOutcome::ServerUnreachable:
         return QStringLiteral("sound server not reachable");
+    case SoundOutcome::SinkMuted:
+        return QStringLiteral("muted");
+    case SoundOutcome::VolumeZero:
+        return QStringLiteral("volume zero");
+    case SoundOutcome::PortUnavailable:
+        return QStringLiteral("port unavailable");
+    case SoundOutcome::CutShort:
+        return QStringLiteral("cut short");
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "app/bells/SoundOutcome.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,10 @@ public:
     void armed(Timetable timetable, bool unattended);
     void silenced(Timetable timetable, const QString& why);
     // `at`: when the bell's check sounded it; the outcome may come later.
-    void sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail = {});
+    // What the sound server told of the sounding (`sink`) follows the detail
+    // as fields of their own, "key=value" (see sinkFields).
+    void sounded(const Bell& bell, const QDateTime& at, SoundOutcome outcome, const QString& detail = {},
+                 const platform::mci::SinkFacts& sink = {});
     void timeChanged(const Bell& bell, const QString& oldText, const QString& newText);
     // A bell's time that came from elsewhere and landed in its field here:
     // the time entry with a further field naming where it came from.
@@ -68,12 +72,23 @@ public:
     void timeUnsaved(const Bell& bell, const QString& stored, const QString& shown);
     // What a message box would have said, with nobody there to read it.
     void notice(const QString& message);
+    // The computer held awake for the bells until `words` (a time), or let
+    // sleep again for the reason `words`; or the login manager's refusal to
+    // hold it, in its words.
+    void awake(bool held, const QString& words);
+    void awakeRefused(const QString& words);
 
     static QString outcomeText(SoundOutcome outcome);
+    // A sounding's facts as the journal keeps them after its detail, one
+    // "key=value" a field; none when the stream never reached the server.
+    static QStringList sinkFields(const platform::mci::SinkFacts& sink);
+    // The facts of a "sounded" entry by key; empty for an entry without them
+    // (one written before they were kept).
+    static QHash<QString, QString> sinkFactsOf(const JournalEntry& entry);
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
-    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice;
+    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice, kAwake;
     // Written by the journal's file itself: entries it lost, and how many.
     static const QString kDropped;
 

@@ -10,6 +10,7 @@
 #include "platform/toolkit/Program.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace belvor {
 
@@ -29,8 +30,9 @@ JournalRecorder::JournalRecorder(BellCore* core, Journal& journal) : QObject(cor
     connect(core, &BellCore::silenced, this,
             [&journal](Timetable timetable, const QString& why) { journal.silenced(timetable, why); });
     connect(core, &BellCore::reported, this,
-            [&journal](int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail) {
-                journal.sounded(bells::bell(bell), at, outcome, detail);
+            [&journal](int bell, const QDateTime& at, SoundOutcome outcome, const QString& detail,
+                       const platform::mci::SinkFacts& sink) {
+                journal.sounded(bells::bell(bell), at, outcome, detail, sink);
             });
     connect(core, &BellCore::timeChanged, this,
             [&journal](int bell, const QString& before, const QString& after) {
@@ -54,7 +56,25 @@ void toSystemLog(const JournalEntry& entry) {
                                entry.sentence());
 }
 
+// The causes of failed soundings already told on the desktop: a muted
+// speaker fails every bell of the day, and one notice says it. A bell that
+// plays again makes each cause worth telling anew.
+QSet<QString>& causesTold() {
+    static QSet<QString> told;
+    return told;
+}
+
 void notifyTrouble(const JournalEntry& entry) {
+    if (entry.kind == Journal::kSounded) {
+        const QString cause = entry.fields.value(3);
+        if (!entry.trouble) {
+            causesTold().clear();
+            return;
+        }
+        if (causesTold().contains(cause))
+            return;
+        causesTold().insert(cause);
+    }
     if (!entry.trouble)
         return;
     if (entry.kind == Journal::kSettings) {
@@ -66,9 +86,11 @@ void notifyTrouble(const JournalEntry& entry) {
     const QString summary = (entry.kind == Journal::kUnringable ? QStringLiteral("الجرس لن يرن: %1")
                                                                 : QStringLiteral("الجرس لم يرن: %1"))
                                 .arg(entry.fields.value(1));
-    const QString body = QStringLiteral("%1 — bell %2 (%3): %4")
-                             .arg(QLocale().toString(entry.at, QLocale::ShortFormat), entry.fields.value(0),
-                                  entry.fields.value(2), entry.fields.value(3));
+    QString body = QStringLiteral("%1 — bell %2 (%3): %4")
+                       .arg(QLocale().toString(entry.at, QLocale::ShortFormat), entry.fields.value(0),
+                            entry.fields.value(2), entry.fields.value(3));
+    if (entry.kind == Journal::kSounded && !entry.fields.value(4).isEmpty())
+        body += QStringLiteral(" (%1)").arg(entry.fields.value(4));
     platform::desktopNotice::show(QStringLiteral("belvor"), summary, body, true);
 }
 

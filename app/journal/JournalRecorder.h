@@ -22,7 +22,8 @@ public:
 Journal* programJournal();
 
 // Starts the program's journal: the file under the user's state folder, the
-// system log and, for a bell that could not sound, a desktop notification.
+// system log and, for a bell that could not sound, a desktop notification
+// (one per cause until a bell plays again: a muted speaker is told once).
 // Records the start, and the end however the program ends.
 void startProgramJournal(const QStringList& arguments);
 

@@ -133,6 +133,7 @@ void MultimediaControl::soundingEnded(const mci::SoundingEnd& end) {
         if (end.notify == mci::Notify::Failure)
             fail(mci::errc::CannotPlay, end.status.error().description);
     }
+    sinkFacts_ = end.sink;
     emit done(static_cast<int>(end.notify));
 }
 

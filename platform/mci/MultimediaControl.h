@@ -39,6 +39,9 @@ public:
     // What went wrong with the last command (a number from mci::errc and the
     // system's words), or success.
     const com::Status& status() const { return status_; }
+    // What the sound server told of the sounding whose end `done` is telling:
+    // the sink it went to and how it played (unknown where it never got there).
+    const mci::SinkFacts& sinkFacts() const { return sinkFacts_; }
 
 signals:
     // A sounding ended: 1 played to its end, 4 stopped, 8 failed.
@@ -60,6 +63,7 @@ private:
     qint64 position_ = 0;
     std::shared_ptr<mci::Sounding> sounding_;
     com::Status status_;
+    mci::SinkFacts sinkFacts_;
     std::shared_ptr<mci::Link> link_;
 };
 

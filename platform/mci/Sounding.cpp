@@ -112,10 +112,17 @@ std::shared_ptr<Sounding> Sounding::start(const QString& path, qint64 fromFrame,
 void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, const Finished& finished) {
     SoundingEnd end;
     end.serial = serial_;
+    // Only an output that opened has anything of the server's to tell.
+    const SoundOutput* opened = nullptr;
+    double seconds = 0;
     auto report = [&](Notify notify, com::Status status = {}) {
         end.notify = notify;
         end.status = std::move(status);
         end.position = position_;
+        if (opened) {
+            end.sink = opened->facts();
+            end.sink.seconds = seconds;
+        }
         if (finished)
             finished(end);
     };
@@ -137,8 +144,10 @@ void Sounding::run(const QByteArray& path, std::unique_ptr<SoundOutput> output, 
     if (!output)
         return report(Notify::Failure, com::Error{errc::NoSoundServer, QStringLiteral("no sound output")});
     const QString streamName = QFileInfo(QFile::decodeName(path)).fileName();
-    if (com::Status opened = output->open(info.samplerate, info.channels, streamName); !opened)
-        return report(Notify::Failure, std::move(opened));
+    if (com::Status status = output->open(info.samplerate, info.channels, streamName); !status)
+        return report(Notify::Failure, std::move(status));
+    opened = output.get();
+    seconds = double(info.frames - position_) / double(info.samplerate);
 
     // About 20 ms a write: small enough to notice a cancel promptly.
     const qint64 chunk = std::max<qint64>(256, info.samplerate / 50);

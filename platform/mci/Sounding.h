@@ -22,6 +22,8 @@ struct SoundingEnd {
     qint64 position = 0;
     // Which sounding ended: serial numbers are never reused in a process.
     quint64 serial = 0;
+    // What the sound server told of where the sound went and how it played.
+    SinkFacts sink;
 };
 
 // One playing of a sound file on a worker thread of its own: the file is

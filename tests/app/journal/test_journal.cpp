@@ -20,6 +20,7 @@ using belvor::SoundOutcome;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 Q_DECLARE_METATYPE(SoundOutcome)
+Q_DECLARE_METATYPE(platform::mci::SinkFacts)
 
 namespace {
 // journal.log made a FIFO that nobody reads: opening it to write waits for a
@@ -272,6 +273,134 @@ private slots:
         QVERIFY2(lines[1].endsWith(QStringLiteral("time \"07:15\" -> \"07:20\"")), qPrintable(lines[1]));
         QVERIFY2(lines[2].endsWith(QStringLiteral("time \"08:00\" -> \"08:01\" (from server a)")),
                  qPrintable(lines[2]));
+    }
+
+    // What the sound server told of a sounding decides its outcome: a sink
+    // nobody can hear through, or a sound stopped before its end, is a failed
+    // bell, marked "!" with its cause; a virtual sink is said, not failed.
+    // Each keeps the server's facts as fields of their own.
+    void soundingsAreJudgedByWhereTheyWent_data() {
+        using platform::mci::SinkFacts;
+        QTest::addColumn<SinkFacts>("facts");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("detail");
+        SinkFacts speaker;
+        speaker.connected = speaker.sinkKnown = speaker.started = true;
+        speaker.sink = QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo");
+        speaker.description = QStringLiteral("Built-in Audio");
+        speaker.port = QStringLiteral("analog-output-speaker");
+        speaker.portState = SinkFacts::Port::Unknown;
+        speaker.seconds = speaker.played = 2;
+        const auto with = [&speaker](auto change) {
+            SinkFacts f = speaker;
+            change(f);
+            return f;
+        };
+        QTest::newRow("heard") << speaker << "played"
+                               << "";
+        QTest::newRow("null sink") << with([](SinkFacts& f) { f.isVirtual = true; }) << "played"
+                                   << "on \"Built-in Audio\", a virtual sink with no speaker";
+        QTest::newRow("muted") << with([](SinkFacts& f) { f.muted = true; }) << "muted"
+                               << "\"Built-in Audio\" is muted";
+        QTest::newRow("stream muted") << with([](SinkFacts& f) { f.streamMuted = true; }) << "muted"
+                                      << "the program's sound is muted on \"Built-in Audio\"";
+        QTest::newRow("volume 0") << with([](SinkFacts& f) { f.volume = 0; }) << "volume zero"
+                                  << "\"Built-in Audio\" is at volume 0";
+        QTest::newRow("stream volume 0") << with([](SinkFacts& f) { f.streamVolume = 0.3; }) << "volume zero"
+                                         << "the program's sound is at volume 0 on \"Built-in Audio\"";
+        QTest::newRow("quiet is heard") << with([](SinkFacts& f) { f.volume = 5; }) << "played"
+                                        << "";
+        QTest::newRow("headphones out")
+            << with([](SinkFacts& f) {
+                   f.port = QStringLiteral("analog-output-headphones");
+                   f.portState = SinkFacts::Port::Unavailable;
+                   f.muted = true;
+               })
+            << "port unavailable"
+            << "\"Built-in Audio\" plays to analog-output-headphones, which is not available (unplugged?)";
+        QTest::newRow("cut short") << with([](SinkFacts& f) {
+            f.cutShort = true;
+            f.played = 0.4;
+            f.muted = true;
+        }) << "cut short"
+                                   << "the sound server stopped it after 0.4 of 2.0 s";
+        QTest::newRow("cut short, untold") << with([](SinkFacts& f) {
+            f.cutShort = true;
+            f.played = -1;
+        }) << "cut short"
+                                           << "the sound server stopped it before its end";
+        QTest::newRow("never reached") << SinkFacts{} << "played"
+                                       << "";
+    }
+    void soundingsAreJudgedByWhereTheyWent() {
+        QFETCH(platform::mci::SinkFacts, facts);
+        QFETCH(QString, outcome);
+        QFETCH(QString, detail);
+        const SoundOutcome judged = belvor::bells::outcomeOfSink(facts);
+        QCOMPARE(Journal::outcomeText(judged), outcome);
+        QCOMPARE(belvor::bells::sinkDetail(facts, judged), detail);
+
+        const QDateTime at(QDate(2026, 12, 17), QTime(7, 15, 30));
+        QList<JournalEntry> entries;
+        Journal journal([&at] { return at; });
+        journal.addSink(
+            [&entries](const JournalEntry& e) { entries.append(*JournalEntry::fromLine(e.line())); });
+        journal.sounded(belvor::bells::bell(1), at, judged, belvor::bells::sinkDetail(facts, judged), facts);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].trouble, outcome != QLatin1String("played"));
+        QCOMPARE(entries[0].fields.value(3), outcome);
+        QCOMPARE(entries[0].fields.value(4), detail);
+        const QHash<QString, QString> told = Journal::sinkFactsOf(entries[0]);
+        if (facts.connected) {
+            QCOMPARE(told.value(QStringLiteral("sink")), facts.sink);
+            QCOMPARE(told.value(QStringLiteral("cut-short")), facts.cutShort ? "yes" : "no");
+            QCOMPARE(told.value(QStringLiteral("muted")), facts.muted ? "yes" : "no");
+            QCOMPARE(told.value(QStringLiteral("virtual")), facts.isVirtual ? "yes" : "no");
+        } else {
+            QVERIFY(told.isEmpty());
+            QCOMPARE(entries[0].fields.size(), 4);
+        }
+        const QString report = belvor::journalReport(at.date(), entries, QLocale(QLocale::English));
+        const QString mark = entries[0].trouble ? QStringLiteral("! bell  1") : QStringLiteral("+ bell  1");
+        QVERIFY2(report.contains(mark), qPrintable(report));
+        if (!detail.isEmpty())
+            QVERIFY2(report.contains(QStringLiteral("%1 (%2)").arg(outcome, detail)), qPrintable(report));
+    }
+
+    // The facts as the journal keeps them, one "key=value" a field after the
+    // detail; a line from before they were kept reads as it did.
+    void sinkFactsInTheFile() {
+        platform::mci::SinkFacts facts;
+        facts.connected = facts.sinkKnown = facts.started = true;
+        facts.sink = QStringLiteral("belvor_null");
+        facts.description = QStringLiteral("Null Output = none");
+        facts.volume = 40;
+        facts.isVirtual = true;
+        facts.seconds = 2;
+        facts.played = 2;
+        facts.underruns = 1;
+        QCOMPARE(Journal::sinkFields(facts),
+                 (QStringList{"sink=belvor_null", "description=Null Output = none", "muted=no", "volume=40%",
+                              "virtual=yes", "stream-muted=no", "stream-volume=100%", "started=yes",
+                              "cut-short=no", "length=2.00", "played=2.00", "underruns=1"}));
+        facts.portState = platform::mci::SinkFacts::Port::Unavailable;
+        facts.port = QStringLiteral("hdmi-output-0");
+        QVERIFY(Journal::sinkFields(facts).contains(QStringLiteral("port-available=no")));
+        QVERIFY(Journal::sinkFields(facts).contains(QStringLiteral("port=hdmi-output-0")));
+        QVERIFY(Journal::sinkFields({}).isEmpty());
+
+        const std::optional<JournalEntry> old =
+            JournalEntry::fromLine(QStringLiteral("2026-12-17T07:15:30\tsounded\t2\tx\tRing.wav\tplayed"));
+        QVERIFY(old && !old->trouble);
+        QVERIFY(Journal::sinkFactsOf(*old).isEmpty());
+        const std::optional<JournalEntry> oldFailed = JournalEntry::fromLine(
+            QStringLiteral("2026-12-17T07:15:30\tsounded\t2\tx\tRing.wav\tfile missing\tRing.wav"));
+        QVERIFY(oldFailed && oldFailed->trouble);
+        QVERIFY(Journal::sinkFactsOf(*oldFailed).isEmpty());
+        const std::optional<JournalEntry> fresh = JournalEntry::fromLine(
+            QStringLiteral("2026-12-17T07:15:30\tsounded\t2\tx\tRing.wav\tmuted\t\tsink=a=b\tmuted=yes"));
+        QVERIFY(fresh && fresh->trouble);
+        QCOMPARE(Journal::sinkFactsOf(*fresh).value(QStringLiteral("sink")), QStringLiteral("a=b"));
     }
 
     void outcomesFromThePlayersMessages_data() {

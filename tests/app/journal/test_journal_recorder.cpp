@@ -10,6 +10,8 @@
 #include "app/journal/JournalReport.h"
 #include "platform/data/DataControl.h"
 #include "platform/kernel/Clock.h"
+#include "platform/mci/SoundOutput.h"
+#include "platform/mci/Sounding.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TextBox.h"
 #include "platform/toolkit/UiTimer.h"
@@ -26,6 +28,22 @@
 
 using belvor::Journal;
 using belvor::JournalEntry;
+
+namespace {
+// Takes the sound at once and tells the facts it was given.
+class TellingOutput final : public platform::mci::SoundOutput {
+public:
+    explicit TellingOutput(platform::mci::SinkFacts facts) : facts_(std::move(facts)) {}
+    platform::com::Status open(int, int, const QString&) override { return {}; }
+    platform::com::Status write(const float*, qint64) override { return {}; }
+    void drain() override {}
+    void discard() override {}
+    platform::mci::SinkFacts facts() const override { return facts_; }
+
+private:
+    platform::mci::SinkFacts facts_;
+};
+} // namespace
 using belvor::ScheduleWindow;
 using belvor::Timetable;
 
@@ -151,6 +169,43 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("07:15 rang 2 s after its minute")), qPrintable(report));
         QVERIFY2(report.endsWith(QStringLiteral("1 rang, 0 could not sound, 1 missed\n")),
                  qPrintable(report));
+    }
+
+    // The window's own player, its sound going to an output that plays it all
+    // and tells what the server said: the bell's entry carries the facts and
+    // the outcome they make, a failed bell for a muted sink, a good one for
+    // the same sink unmuted.
+    void theSinkDecidesTheOutcome_data() {
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("muted") << true << "muted";
+        QTest::newRow("heard") << false << "played";
+    }
+    void theSinkDecidesTheOutcome() {
+        QFETCH(bool, muted);
+        QFETCH(QString, outcome);
+        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("BELVOR_BIN_DIR")).filePath("../workdir/Ring.wav"),
+                            dir_->filePath("Ring.wav")));
+        platform::mci::SinkFacts facts;
+        facts.connected = facts.sinkKnown = facts.started = true;
+        facts.sink = QStringLiteral("speakers");
+        facts.muted = muted;
+        belvor::test::ScopedSeam<platform::mci::OutputFactory> output(
+            platform::mci::setOutputFactory, [facts] { return std::make_unique<TellingOutput>(facts); });
+        window_->bells()->setPlayer(nullptr);
+        edit(3, QStringLiteral("07:15"));
+        window_->bells()->run(Timetable::WithFiveMinutes);
+        entries_.clear();
+        clock_.set(QDateTime(QDate(2026, 12, 17), QTime(7, 15, 2)));
+        emit window_->timer(3)->tick();
+        QTRY_COMPARE_WITH_TIMEOUT(entries_.size(), 1, 10000);
+        const JournalEntry& entry = entries_.first();
+        QCOMPARE(entry.kind, Journal::kSounded);
+        QCOMPARE(entry.fields.value(3), outcome);
+        QCOMPARE(entry.trouble, muted);
+        QCOMPARE(Journal::sinkFactsOf(entry).value(QStringLiteral("sink")), QStringLiteral("speakers"));
+        QCOMPARE(Journal::sinkFactsOf(entry).value(QStringLiteral("muted")), muted ? "yes" : "no");
+        QVERIFY(platform::mci::waitForNoSoundings(5000));
     }
 
 private:

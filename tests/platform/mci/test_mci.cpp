@@ -49,6 +49,8 @@ struct Heard {
     // An error number from mci::errc for open() or write() to fail with; 0: they work.
     int openFails = 0;
     int writeFails = 0;
+    // What each output says the server told of it.
+    platform::mci::SinkFacts facts;
 
     Stream stream(size_t i) {
         std::lock_guard lock(mutex);
@@ -97,6 +99,10 @@ public:
     void discard() override {
         std::lock_guard lock(heard_->mutex);
         heard_->streams[index_].discarded = true;
+    }
+    platform::mci::SinkFacts facts() const override {
+        std::lock_guard lock(heard_->mutex);
+        return heard_->facts;
     }
 
 private:
@@ -175,6 +181,43 @@ private slots:
                          qPrintable(QStringLiteral("frame %1 channel %2").arg(i).arg(c)));
         }
         QCOMPARE(player.mode(), QStringLiteral("stopped"));
+    }
+
+    // What the server told of a sounding reaches the player's host with its
+    // end, however it ended: played out, or failed after the stream began.
+    void theServersFactsComeWithTheEnd_data() {
+        QTest::addColumn<int>("writeFails");
+        QTest::addColumn<int>("notify");
+        QTest::newRow("played") << 0 << 1;
+        QTest::newRow("stream killed") << int(errc::SoundServerLost) << 8;
+    }
+    void theServersFactsComeWithTheEnd() {
+        QFETCH(int, writeFails);
+        QFETCH(int, notify);
+        QVERIFY(
+            belvor::test::writeTone(QStringLiteral("tone.wav"), 8000, 1, QStringLiteral("s16"), 440.0, 0.1));
+        heard_->writeFails = writeFails;
+        heard_->facts.connected = heard_->facts.sinkKnown = true;
+        heard_->facts.sink = QStringLiteral("speakers");
+        heard_->facts.muted = true;
+        heard_->facts.cutShort = writeFails != 0;
+
+        MultimediaControl player;
+        QSignalSpy done(&player, &MultimediaControl::done);
+        soundAsABell(player, QStringLiteral("tone.wav"));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), notify);
+        QCOMPARE(player.sinkFacts().sink, QStringLiteral("speakers"));
+        QVERIFY(player.sinkFacts().muted);
+        QCOMPARE(player.sinkFacts().cutShort, writeFails != 0);
+        // The sound's whole length, however much of it the output took.
+        QVERIFY(qAbs(player.sinkFacts().seconds - 0.1) < 1e-9);
+
+        // A sounding that never reached an output tells nothing.
+        heard_->openFails = errc::NoSoundServer;
+        soundAsABell(player, QStringLiteral("tone.wav"));
+        QVERIFY(done.wait(5000));
+        QVERIFY(!player.sinkFacts().connected);
     }
 
     // Each command fails alone, leaving its error to be read; nothing is
