@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "belvor/Version.h"
+
 namespace belvor {
 
 namespace {
@@ -43,6 +45,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"));
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (option == QLatin1String("--version")) {
+            line.action = CommandLine::Action::Version;
             return line;
         }
         if (option == QLatin1String("--arm") || option == QLatin1String("--autostart")) {
@@ -137,6 +143,7 @@ QString commandLineHelp() {
                           "                         them, the noon bell's time; --format=tsv one line a\n"
                           "                         day, tab-separated, for scripts. With --arm, what\n"
                           "                         that option arms where no rule does.\n"
+                          "  --version              print the version and end.\n"
                           "  -h, --help             print this help and end.\n"
                           "\n"
                           "TIMETABLE is with-five-minutes or without-five-minutes.\n"
@@ -144,6 +151,10 @@ QString commandLineHelp() {
                           "Settings: $XDG_CONFIG_HOME/belvor/belvor.conf (school days and holidays, the\n"
                           "          place of the noon prayer, the timetables of each day).\n"
                           "Journal:  $XDG_STATE_HOME/belvor/journal.log, and the system's journal.\n");
+}
+
+QString commandLineVersion() {
+    return QStringLiteral("belvor %1\n").arg(QLatin1String(kVersion));
 }
 
 } // namespace belvor

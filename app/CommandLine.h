@@ -12,7 +12,7 @@ namespace belvor {
 // What the program was asked to do on its command line. With no option it
 // starts on its main window; every option is opt-in.
 struct CommandLine {
-    enum class Action { Run, Help, Journal, Autostart, Calendar, Error };
+    enum class Action { Run, Help, Version, Journal, Autostart, Calendar, Error };
     Action action = Action::Run;
     // --arm: start in the notification area with these timetables armed, and
     // arm them again at the start of every school day.
@@ -37,6 +37,9 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 // The text of --help, listing every option.
 QString commandLineHelp();
+
+// The line --version prints: the program's name and the package's version.
+QString commandLineVersion();
 
 // The name a timetable goes by on the command line.
 QString timetableOption(Timetable timetable);

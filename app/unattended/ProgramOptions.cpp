@@ -64,6 +64,9 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
     case CommandLine::Action::Help:
         print(stdout, commandLineHelp());
         return 0;
+    case CommandLine::Action::Version:
+        print(stdout, commandLineVersion());
+        return 0;
     case CommandLine::Action::Error:
         print(stderr, QStringLiteral("belvor: %1\n").arg(line.error));
         return 2;

@@ -3,5 +3,5 @@
 # reasons for what is switched off: .shellcheckrc).
 set -euo pipefail
 cd "$(dirname "$0")/../.." || exit 1
-mapfile -t files < <(git ls-files '*.sh' 'packaging/debian/*.in')
+mapfile -t files < <(git ls-files '*.sh' 'debian/tests/*' | grep -v '^debian/tests/control$')
 shellcheck "${files[@]}"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package as a school puts it on its computer: built with cpack,
-# installed with apt, started from the desktop entry's command by a new user
-# account under Xvfb with trayer, armed with Run so that the icon stands in
-# the notification area; then the package is purged and the account deleted,
-# and nothing of the package is left but that user's own folder.
+# The Debian package as a school puts it on its computer: the package the
+# test command built with dpkg-buildpackage (beside the tree, or $BELVOR_DEB),
+# installed with apt; its autopkgtest (debian/tests) run against it; started
+# from the desktop entry's command by a new user account under Xvfb with
+# trayer, armed with Run so that the icon stands in the notification area;
+# then the package is purged and the account deleted, and nothing of the
+# package is left but that user's own folder.
 # Needs root (apt, useradd); it never leaves the package installed.
 source "$(dirname "$0")/lib.sh"
 
@@ -75,25 +77,46 @@ package_traces() {
 session_init
 trap package_cleanup EXIT
 
-# 1. Build the package from the build folder.
+# 1. The package of this build: the one the test command made.
+version=$(dpkg-parsechangelog -l "$BELVOR_SOURCE_DIR/debian/changelog" -S Version)
+deb=${BELVOR_DEB:-$(dirname "$BELVOR_SOURCE_DIR")/${PKG}_${version}_$(dpkg --print-architecture).deb}
+[ -f "$deb" ] || fail "no package $deb: build it with dpkg-buildpackage -us -uc -b (docs/package.md)"
+[ "$deb" -nt "$BELVOR_BIN_DIR/belvor" ] || fail "$deb is older than $BELVOR_BIN_DIR/belvor: build the package again"
 package_traces >"$SESSION_TMP/traces-before"
-cpack -G DEB --config "$BELVOR_BUILD_DIR/CPackConfig.cmake" -B "$SESSION_TMP/pkg" >"$SESSION_TMP/cpack.log" 2>&1 ||
-  { cat "$SESSION_TMP/cpack.log" >&2; fail "cpack could not build the package"; }
-deb=$(ls "$SESSION_TMP"/pkg/${PKG}_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$SESSION_TMP/contents"
 shipped_files=(/usr/bin/belvor /usr/lib/belvor/belvor /usr/lib/belvor/libbelvorplatform.so
   /usr/lib/belvor/belvor-access-convert /usr/lib/belvor/libwickle.so /usr/lib/belvor/belvor-regsvr /usr/lib/belvor/belvor-store
   /usr/share/belvor/workdir/db_taim.mdb /usr/share/belvor/workdir/Ring.wav /usr/share/belvor/workdir/Athan.wav /usr/share/belvor/components.ini
-  /usr/share/applications/belvor.desktop /usr/share/icons/hicolor/48x48/apps/belvor.png)
+  /usr/share/applications/belvor.desktop /usr/share/icons/hicolor/48x48/apps/belvor.png
+  /etc/xdg/autostart/belvor.desktop /usr/share/metainfo/org.example.belvor.metainfo.xml
+  /usr/share/man/man1/belvor.1.gz /usr/share/man/ar/man1/belvor.1.gz /usr/share/man/man1/belvor-store.1.gz
+  /usr/share/doc/belvor/copyright /usr/share/doc/belvor/changelog.gz)
 for f in "${shipped_files[@]}"; do
   grep -qx "$f" "$SESSION_TMP/contents" || fail "the package lacks $f"
 done
+# Only what the install rules give: no test, benchmark or build tool.
+if grep -E '/(test_|bench_|belvor_make_|belvor-make-icons)' "$SESSION_TMP/contents"; then
+  fail "the package ships a test, a benchmark or a build tool (above)"
+fi
 
-# 2. Install it with apt, as a school would.
+# 2. Install it with apt, as a school would, with what its autopkgtest needs.
 echo "$$ $PKG_USER" >"$JOURNAL"
 INSTALLED=1
+test_depends=$(awk '/^Depends:/ { on = 1; sub(/^Depends:/, ""); print; next } on && /^[ \t]/ { print; next } { on = 0 }' \
+  "$BELVOR_SOURCE_DIR/debian/tests/control" | tr ',' '\n' | sed 's/[[:space:]]//g' | grep -v -x -e '' -e "$PKG")
+# shellcheck disable=SC2086 # one package name a word
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 \
-  "$deb" >"$SESSION_TMP/apt.log" 2>&1 || { cat "$SESSION_TMP/apt.log" >&2; fail "apt could not install $deb"; }
+  "$deb" $test_depends >"$SESSION_TMP/apt.log" 2>&1 || { cat "$SESSION_TMP/apt.log" >&2; fail "apt could not install $deb"; }
+
+# The autopkgtest, as the testbed runs it: from the source tree, against the
+# installed package.
+read -r -a tests < <(sed -n 's/^Tests://p' "$BELVOR_SOURCE_DIR/debian/tests/control" | tr -d ',')
+for t in "${tests[@]}"; do
+  mkdir -p "$SESSION_TMP/autopkgtest-$t"
+  (cd "$BELVOR_SOURCE_DIR" && AUTOPKGTEST_TMP="$SESSION_TMP/autopkgtest-$t" "debian/tests/$t") \
+    >"$SESSION_TMP/autopkgtest-$t.log" 2>&1 || { cat "$SESSION_TMP/autopkgtest-$t.log" >&2; fail "the autopkgtest $t failed"; }
+  echo "autopkgtest $t passed"
+done
 desktop-file-validate /usr/share/applications/belvor.desktop || fail "the installed desktop entry is not valid"
 grep -q '^Name=بيلفور$' /usr/share/applications/belvor.desktop || fail "the desktop entry has not the Arabic name"
 # Wickle is registered for every user of the machine, where belvor looks after
@@ -122,6 +145,13 @@ session_track "$BELVOR_PID"
 
 wid=$(wait_window "$BELVOR_PID" "$MAIN_TITLE" 30) || fail "the main window did not appear for the new user"
 screenshot "$SHOTS/package-main-window.png"
+# The pictures software centres show (packaging/screenshots/, named in the
+# AppStream metadata): the main window, and the schedule window as Run is pressed.
+import -window "$wid" "$SHOTS/metainfo-main-window.png"
+shoot_schedule() {
+  local schedule
+  schedule=$(window_of_pid "$BELVOR_PID" "$SCHEDULE_TITLE") && import -window "$schedule" "$SHOTS/metainfo-schedule-window.png"
+}
 work="$home/.local/share/belvor"
 [ "$(readlink "/proc/$BELVOR_PID/cwd")" = "$work" ] || fail "belvor does not run in $work"
 for f in db_taim.mdb Ring.wav Athan.wav; do
@@ -131,7 +161,8 @@ done
 
 # 4. Run: the main window goes, the icon stands in the notification area.
 # (Wickle, registered machine-wide, is what lets Run hide the program there.)
-arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+BEFORE_RUN=shoot_schedule arm_with_run "$BELVOR_PID" "$wid" 1 || fail "arming with Run failed"
+[ -s "$SHOTS/metainfo-schedule-window.png" ] || fail "no picture of the schedule window"
 [ "$(xdotool search --onlyvisible --pid "$BELVOR_PID" | wc -l)" -eq 1 ] || fail "a window is still shown after Run"
 screenshot "$SHOTS/package-after-run.png"
 

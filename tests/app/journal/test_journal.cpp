@@ -434,6 +434,7 @@ private slots:
         QTest::newRow("arm unknown") << QStringList{"--arm", "weekly"} << A::Error << 0;
         QTest::newRow("arm nothing") << QStringList{"--arm"} << A::Error << 0;
         QTest::newRow("help") << QStringList{"--help", "--arm"} << A::Help << 0;
+        QTest::newRow("version") << QStringList{"--version", "--ring"} << A::Version << 0;
         QTest::newRow("journal") << QStringList{"--journal"} << A::Journal << 0;
         QTest::newRow("journal date") << QStringList{"--journal", "2026-12-17"} << A::Journal << 0;
         QTest::newRow("journal bad date") << QStringList{"--journal", "17/12"} << A::Error << 0;
@@ -453,8 +454,18 @@ private slots:
     }
 
     void helpListsEveryOption() {
-        for (const char* option : {"--arm", "--autostart", "--journal", "--help"})
+        for (const char* option : {"--arm", "--autostart", "--journal", "--version", "--help"})
             QVERIFY(belvor::commandLineHelp().contains(QLatin1String(option)));
+    }
+
+    // The version is the one of the changelog's first entry, "belvor (VERSION) ...".
+    void versionIsTheChangelogs() {
+        QFile changelog(qEnvironmentVariable("BELVOR_TEST_SOURCE_DIR") + "/debian/changelog");
+        QVERIFY(changelog.open(QIODevice::ReadOnly));
+        const QString head = QString::fromUtf8(changelog.readLine());
+        const QString version = head.section('(', 1).section(')', 0, 0);
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(belvor::commandLineVersion(), "belvor " + version + "\n");
     }
 };
 
