@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the checks of the
-# tree's rules (scripts/check.sh), unit and window tests, the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the tests that start threads
-# under ThreadSanitizer, and the end-to-end journeys. Exits non-zero on any failure.
+# tree's rules (scripts/check.sh), the Debian package and its checks, the unit
+# and window tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# tests that start threads under ThreadSanitizer, and the end-to-end journeys.
+# Exits non-zero on any failure.
 #
 # The journeys spend most of their time waiting on real minutes, so they run
 # side by side (BELVOR_E2E_JOBS at once, default 2), and everything else that
@@ -40,7 +41,18 @@ phase() {
 }
 
 phase "packages" scripts/install-deps.sh test
-phase "build (warnings are errors)" scripts/build.sh "$root/build-test" -DBELVOR_WERROR=ON
+# The plain build is the Debian package's: dpkg-buildpackage with Debian's
+# hardening flags builds into build-test, with the benchmarks and what the
+# journeys need (debian/rules), and writes the package beside the tree, where
+# the package checks and the package journey take it. The unit and window
+# tests are built and run once, in the sanitizer build.
+source "$root/scripts/lib/ccache.sh"
+package_build() {
+  DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" BELVOR_DEB_BUILDDIR=build-test \
+    BELVOR_DEB_CMAKE_OPTIONS="-DBELVOR_WERROR=ON -DBELVOR_BENCH=ON -DBELVOR_UNIT_TESTS=OFF" dpkg-buildpackage -us -uc -b
+}
+phase "build (warnings are errors), as the Debian package" package_build
+changes="$(dirname "$root")/belvor_$(dpkg-parsechangelog -S Version)_$(dpkg --print-architecture).changes"
 
 # Qt and fontconfig keep caches until exit; leaks are not what this run is for.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -51,8 +63,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 beside_journeys() {
   local status=0
   phase "checks" scripts/check.sh "$root/build-test" || status=1
-  phase "unit and window tests" \
-    ctest --test-dir "$root/build-test" -LE e2e --output-on-failure -j2 || status=1
+  phase "package checks" scripts/package-checks.sh "$changes" "$root/build-test" || status=1
   phase "build with sanitizers" env BELVOR_BUILD_TYPE=Debug \
     scripts/build.sh "$root/build-asan" -DBELVOR_WERROR=ON -DBELVOR_SANITIZE=ON -DBELVOR_BENCH=OFF || status=1
   phase "unit and window tests, sanitizer build" \
