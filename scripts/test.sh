@@ -47,11 +47,9 @@ phase "packages" scripts/install-deps.sh test
 # the package checks and the package journey take it. The unit and window
 # tests are built and run once, in the sanitizer build.
 source "$root/scripts/lib/ccache.sh"
-package_build() {
-  DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" BELVOR_DEB_BUILDDIR=build-test \
-    BELVOR_DEB_CMAKE_OPTIONS="-DBELVOR_WERROR=ON -DBELVOR_BENCH=ON -DBELVOR_UNIT_TESTS=OFF" dpkg-buildpackage -us -uc -b
-}
-phase "build (warnings are errors), as the Debian package" package_build
+phase "build (warnings are errors), as the Debian package" \
+  env DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" BELVOR_DEB_BUILDDIR=build-test \
+  BELVOR_DEB_CMAKE_OPTIONS="-DBELVOR_WERROR=ON -DBELVOR_BENCH=ON -DBELVOR_UNIT_TESTS=OFF" dpkg-buildpackage -us -uc -b
 changes="$(dirname "$root")/belvor_$(dpkg-parsechangelog -S Version)_$(dpkg --print-architecture).changes"
 
 # Qt and fontconfig keep caches until exit; leaks are not what this run is for.
