@@ -4,6 +4,7 @@ namespace belvor {
 
 namespace {
 const QString kOff = QStringLiteral("off");
+constexpr int kMaxJournalDays = 31;
 
 std::optional<Timetable> timetableNamed(const QString& name) {
     for (const TimetableInfo& info : bells::kTimetables)
@@ -66,6 +67,32 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return error(QStringLiteral("--autostart goes alone"));
             continue;
         }
+        if (option == QLatin1String("--school")) {
+            line.school = true;
+            if (hasValue && !line.journalDate) {
+                const QString& value = arguments.at(++i);
+                const QDate date = QDate::fromString(value, Qt::ISODate);
+                if (!date.isValid())
+                    return error(QStringLiteral("--school: \"%1\" is not a date like 2026-09-01").arg(value));
+                line.journalDate = date;
+            }
+            continue;
+        }
+        if (option == QLatin1String("--days")) {
+            bool ok = false;
+            const int days = hasValue ? arguments.at(++i).toInt(&ok) : 0;
+            if (!ok || days < 1 || days > kMaxJournalDays)
+                return error(QStringLiteral("--days needs a number of days, 1 to %1").arg(kMaxJournalDays));
+            line.days = days;
+            continue;
+        }
+        if (option.startsWith(QLatin1String("--format="))) {
+            const QString format = option.mid(9);
+            if (format != QLatin1String("html") && format != QLatin1String("text"))
+                return error(QStringLiteral("--format: \"%1\" is neither text nor html").arg(format));
+            line.html = format == QLatin1String("html");
+            continue;
+        }
         if (option == QLatin1String("--journal")) {
             if (!setAction(CommandLine::Action::Journal))
                 return error(QStringLiteral("--journal goes alone"));
@@ -83,6 +110,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (line.action != CommandLine::Action::Run && !line.arm.isEmpty())
         return error(QStringLiteral("--arm starts the program; it goes with no other option"));
+    const bool schoolOptions = line.school || line.days != 1 || line.html;
+    if (schoolOptions && (line.action != CommandLine::Action::Journal || !line.school))
+        return error(QStringLiteral("--school, --days and --format go with --journal --school"));
     return line;
 }
 
@@ -100,6 +130,11 @@ QString commandLineHelp() {
                           "                         twice); --autostart off removes that entry.\n"
                           "  --journal [DATE]       print what rang on DATE (YYYY-MM-DD; today if omitted)\n"
                           "                         from the journal, and end.\n"
+                          "  --journal --school [DATE] [--days N] [--format=html]\n"
+                          "                         print every computer's bells of DATE (and N-1 days\n"
+                          "                         after it) from the shared timetable's server: + rang,\n"
+                          "                         ! could not sound, ? missed, . still to ring; as one\n"
+                          "                         HTML page with --format=html.\n"
                           "  -h, --help             print this help and end.\n"
                           "\n"
                           "TIMETABLE is with-five-minutes or without-five-minutes.\n"

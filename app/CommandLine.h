@@ -21,6 +21,12 @@ struct CommandLine {
     QList<Timetable> autostart;
     // --journal [DATE]: the day whose record to print; today when not given.
     std::optional<QDate> journalDate;
+    // --journal --school [DATE] [--days N] [--format=html]: every computer's
+    // bells from the shared timetable's server, N days from DATE, as text
+    // or one HTML page.
+    bool school = false;
+    int days = 1;
+    bool html = false;
     // Action::Error: what was wrong, for the user.
     QString error;
 };

@@ -17,6 +17,7 @@ const QString Journal::kMissed = QStringLiteral("missed");
 const QString Journal::kUnringable = QStringLiteral("unringable");
 const QString Journal::kUnsaved = QStringLiteral("unsaved");
 const QString Journal::kNotice = QStringLiteral("notice");
+const QString Journal::kSchool = QStringLiteral("school");
 const QString Journal::kDropped = QStringLiteral("dropped");
 
 namespace {
@@ -92,6 +93,9 @@ QString JournalEntry::sentence() const {
             .arg(field(0), field(1), field(2), field(3));
     if (kind == Journal::kNotice)
         return QStringLiteral("notice: %1").arg(field(0));
+    if (kind == Journal::kSchool)
+        return QStringLiteral("computer %1: bell %2 of %3 (%4) %5: %6")
+            .arg(field(0), field(2), field(1), field(3), field(4), field(5));
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     if (kind == Journal::kDropped)
@@ -172,6 +176,11 @@ void Journal::timeUnsaved(const Bell& bell, const QString& stored, const QString
 
 void Journal::notice(const QString& message) {
     write(kNotice, {message});
+}
+
+void Journal::schoolBell(const QString& computer, const QString& timetable, int bell, const QString& minute,
+                         const QString& mark, const QString& why) {
+    write(kSchool, {computer, timetable, QString::number(bell), minute, mark, why});
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -68,12 +68,16 @@ public:
     void timeUnsaved(const Bell& bell, const QString& stored, const QString& shown);
     // What a message box would have said, with nobody there to read it.
     void notice(const QString& message);
+    // Another computer of the school missed or could not sound a bell it was
+    // armed for (`mark` "missed" or "failed"), as the shared server shows it.
+    void schoolBell(const QString& computer, const QString& timetable, int bell, const QString& minute,
+                    const QString& mark, const QString& why);
 
     static QString outcomeText(SoundOutcome outcome);
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
-    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice;
+    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice, kSchool;
     // Written by the journal's file itself: entries it lost, and how many.
     static const QString kDropped;
 

@@ -5,6 +5,7 @@
 #include "app/journal/JournalRecorder.h"
 #include "app/journal/JournalReport.h"
 #include "app/settings/SettingsFile.h"
+#include "app/store/SchoolJournal.h"
 #include "app/unattended/Autostart.h"
 #include "app/unattended/Unattended.h"
 #include "platform/kernel/Clock.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
@@ -44,6 +46,19 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         return 2;
     case CommandLine::Action::Journal: {
         const QDate date = line.journalDate.value_or(platform::clock().now().date());
+        if (line.school) {
+            QString out;
+            QString err;
+            QTextStream o(&out);
+            QTextStream e(&err);
+            const int code = store::printSchoolJournal(date, line.days, line.html, platform::clock().now(),
+                                                       QLocale::system(), o, e);
+            o.flush();
+            e.flush();
+            print(stdout, out);
+            print(stderr, err);
+            return code;
+        }
         print(stdout, journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system()));
         return 0;
     }

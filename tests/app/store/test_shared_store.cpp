@@ -2,8 +2,10 @@
 #include "app/journal/Journal.h"
 #include "app/settings/SettingsFile.h"
 #include "app/store/SetUpCommand.h"
+#include "app/store/ServerStore.h"
 #include "app/store/SharedStore.h"
 #include "app/store/StoreSetting.h"
+#include "app/bells/BellCore.h"
 #include "platform/data/DataControl.h"
 #include "platform/data/StoreTable.h"
 #include "platform/toolkit/TextBox.h"
@@ -153,6 +155,26 @@ struct School {
     }
 };
 
+// The school's record as the server holds it, read as a report reads it.
+belvor::SchoolRecord schoolRecord(const belvor::test::PgCluster& cluster, const QDate& day) {
+    platform::com::Result<platform::pgsql::Connection> c = platform::pgsql::Connection::open(cluster.server());
+    if (!c)
+        return {};
+    belvor::store::ServerStore store(*c);
+    return store.readSchool(day, 1).value_or(belvor::SchoolRecord());
+}
+
+bool runSql(School& school, const char* sql) {
+    return school.cluster.sql(QString::fromUtf8(sql));
+}
+
+QStringList journalled(const Computer& computer, const QString& kind) {
+    QStringList found;
+    for (const belvor::JournalEntry& e : computer.entries)
+        if (e.kind == kind)
+            found.append(e.fields.join(QLatin1Char('|')));
+    return found;
+}
 } // namespace
 
 class SharedStoreTest : public QObject {
@@ -384,6 +406,94 @@ private slots:
         QTRY_VERIFY(a.bar().contains(QStringLiteral("قيمة غير صالحة على الخادم")));
         QCOMPARE(a.field(4)->text(), QStringLiteral("08:05"));
         QCOMPARE(storedTime(a.dir.path(), 4), QStringLiteral("08:05"));
+    }
+};
+
+
+    // Each sounding a computer journals reaches the school's record, with
+    // the outcome and cause as the journal words them; one journalled while
+    // the server is gone waits in a file beside the store and goes up when
+    // it is back.
+    void soundingsReachTheSchoolsRecord() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        const QDateTime at(QDate(2026, 12, 17), QTime(7, 0, 2), Qt::UTC);
+        a.journal.sounded(belvor::bells::bell(17), at, belvor::SoundOutcome::FileUnreadable,
+                          QStringLiteral("Ring.wav: not a sound"));
+        QTRY_VERIFY(a.store->pendingSoundings().soundings().isEmpty());
+
+        QVERIFY(school.cluster.stop());
+        QTRY_VERIFY(!a.store->isOnline());
+        a.journal.late(belvor::bells::bell(18), QStringLiteral("07:02"), 30);
+        a.journal.sounded(belvor::bells::bell(18), at.addSecs(150), belvor::SoundOutcome::Played);
+        a.clock = QDateTime(at.date(), QTime(8, 10), Qt::UTC);
+        a.journal.missed(belvor::bells::bell(19), QStringLiteral("08:00"), 600);
+        QCOMPARE(a.store->pendingSoundings().soundings().size(), 2);
+        QVERIFY(QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.soundings"))));
+
+        QVERIFY2(school.cluster.start(), qPrintable(school.cluster.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(a.store->isOnline(), 10000);
+        QTRY_VERIFY(a.store->pendingSoundings().soundings().isEmpty());
+        QVERIFY(!QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.soundings"))));
+        QStringList rows;
+        for (const belvor::SchoolSounding& s : schoolRecord(school.cluster, at.date()).soundings)
+            rows.append(QStringList{s.computer, s.timetable, QString::number(s.bell), s.minute, s.at, s.outcome,
+                                    s.failed ? "failed" : "ok", s.cause}
+                            .join(QLatin1Char('|')));
+        rows.sort();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0), QStringLiteral("a|without-five-minutes|17|07:00|07:00:02|file unreadable|failed|"
+                                            "Ring.wav: not a sound"));
+        QCOMPARE(rows.at(1), QStringLiteral("a|without-five-minutes|18|07:02|07:02:32|played|ok|"));
+        QVERIFY2(rows.at(2).startsWith(QStringLiteral("a|without-five-minutes|19|08:00|")) &&
+                     rows.at(2).contains(QStringLiteral("|missed|failed|missed: its minute had ended")),
+                 qPrintable(rows.at(2)));
+    }
+
+    // A computer armed for a bell whose minute passed with nothing recorded,
+    // and one whose bell could not sound: the other computer journals each
+    // and tells it, once, when it marks itself alive.
+    void anotherComputersTroubleIsTold() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
+        const QDate day(2026, 12, 17);
+        // B arms at 06:00, bell 17 at 07:00 among its bells, then is gone.
+        b.clock = QDateTime(day, QTime(6, 0), Qt::UTC);
+        QSignalSpy bSeen(b.store, &SharedStore::schoolSeen);
+        b.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        QVERIFY(bSeen.wait(5000));
+        QVERIFY(runSql(school, "INSERT INTO belvor_soundings (computer, day, timetable, bell, minute, "
+                                    "sounded_at, outcome, failed, cause) VALUES ('c', '2026-12-17', "
+                                    "'without-five-minutes', 17, '07:00', '07:00:01', 'file missing', true, "
+                                    "'Ring.wav')"));
+
+        // A looks at 07:05, after 07:00 and its grace.
+        a.clock = QDateTime(day, QTime(7, 5), Qt::UTC);
+        QSignalSpy told(a.store, &SharedStore::witnessed);
+        QSignalSpy aSeen(a.store, &SharedStore::schoolSeen);
+        a.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        QVERIFY(aSeen.wait(5000));
+        QCOMPARE(told.size(), 2);
+        QStringList tellings = journalled(a, belvor::Journal::kSchool);
+        tellings.sort();
+        QCOMPARE(tellings.size(), 2);
+        QVERIFY2(tellings.at(0).startsWith(QStringLiteral("b|without-five-minutes|17|07:00|missed|armed at 06:00:00")),
+                 qPrintable(tellings.at(0)));
+        QCOMPARE(tellings.at(1), QStringLiteral("c|without-five-minutes|17|07:00|failed|file missing (Ring.wav)"));
+        QVERIFY(journalled(b, belvor::Journal::kSchool).isEmpty());
+
+        // Told once: the next look finds them again and says nothing.
+        a.clock = a.clock.addSecs(60);
+        a.window->bells()->silence(Timetable::WithoutFiveMinutes, QStringLiteral("test"));
+        QVERIFY(aSeen.wait(5000));
+        QCOMPARE(told.size(), 2);
     }
 };
 
