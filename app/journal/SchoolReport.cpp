@@ -179,9 +179,10 @@ SchoolGrid schoolGrid(const SchoolRecord& record, const QDate& day, const QDateT
                     if (s->failed && !shown->failed)
                         shown = s;
                 cell.at = shown->at;
-                cell.why = shown->cause.isEmpty() ? shown->outcome
-                                                  : QStringLiteral("%1 (%2)").arg(shown->outcome, shown->cause);
-                cell.mark = !shown->failed                   ? SchoolCell::Rang
+                cell.why = shown->cause.isEmpty()
+                               ? shown->outcome
+                               : QStringLiteral("%1 (%2)").arg(shown->outcome, shown->cause);
+                cell.mark = !shown->failed                     ? SchoolCell::Rang
                             : shown->outcome == kMissedOutcome ? SchoolCell::Missed
                                                                : SchoolCell::Failed;
             } else if (armed.value(computer).contains(key)) {
@@ -231,7 +232,8 @@ QString schoolReportText(const QList<SchoolGrid>& days, const QLocale& locale) {
         const auto cellsLine = [&](const QString& head, const QStringList& values) -> QString {
             QString line = head.leftJustified(lead);
             for (qsizetype i = 0; i < values.size(); ++i)
-                line += QStringLiteral("  ") + values.at(i).leftJustified(computerWidth(grid.computers.at(i)));
+                line +=
+                    QStringLiteral("  ") + values.at(i).leftJustified(computerWidth(grid.computers.at(i)));
             return line + QLatin1Char('\n');
         };
         QStringList names;
@@ -250,10 +252,10 @@ QString schoolReportText(const QList<SchoolGrid>& days, const QLocale& locale) {
                 out += QStringLiteral("  %1\n").arg(schoolText(timetable));
             }
             const QString caption = captionOf(row.timetable, row.bell);
-            const QString head = QStringLiteral("  ") + rowTitle(row).leftJustified(8) + QStringLiteral("  ") +
-                                 QString(captionWidth - caption.size(), QLatin1Char(' ')) + kRightToLeftIsolate +
-                                 caption + kPopIsolate + QStringLiteral("  ") +
-                                 schoolText(row.minute, 5).leftJustified(5);
+            const QString head =
+                QStringLiteral("  ") + rowTitle(row).leftJustified(8) + QStringLiteral("  ") +
+                QString(captionWidth - caption.size(), QLatin1Char(' ')) + kRightToLeftIsolate + caption +
+                kPopIsolate + QStringLiteral("  ") + schoolText(row.minute, 5).leftJustified(5);
             QStringList marks;
             for (qsizetype c = 0; c < grid.computers.size(); ++c) {
                 const SchoolCell& cell = grid.cells.at(r).at(c);
@@ -379,8 +381,9 @@ QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale) {
                     title += QStringLiteral(" %1").arg(schoolText(cell.at, 8));
                 if (!cell.why.isEmpty())
                     title += QStringLiteral(" — %1").arg(schoolText(cell.why, 200));
-                out += QStringLiteral("<td class=\"%1\" title=\"%2\">%3</td>")
-                           .arg(QLatin1String(look.cls), title.toHtmlEscaped(), markChar(cell.mark).trimmed());
+                out +=
+                    QStringLiteral("<td class=\"%1\" title=\"%2\">%3</td>")
+                        .arg(QLatin1String(look.cls), title.toHtmlEscaped(), markChar(cell.mark).trimmed());
                 if (cell.mark == SchoolCell::Failed || cell.mark == SchoolCell::Missed)
                     troubles += QStringLiteral("<li>%1 %2 — الجرس %3 (%4): %5</li>\n")
                                     .arg(markChar(cell.mark), html(grid.computers.at(c)))

@@ -41,14 +41,10 @@ Status PendingSoundings::load() {
     for (const auto& item : list) {
         const QJsonObject o = item.toObject();
         const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
-        SchoolSounding s{text("computer"),
-                         QDate::fromString(text("day"), Qt::ISODate),
-                         text("timetable"),
-                         o.value(QStringLiteral("bell")).toInt(),
-                         text("minute"),
-                         text("at"),
-                         text("outcome"),
-                         o.value(QStringLiteral("failed")).toBool(),
+        SchoolSounding s{text("computer"),  QDate::fromString(text("day"), Qt::ISODate),
+                         text("timetable"), o.value(QStringLiteral("bell")).toInt(),
+                         text("minute"),    text("at"),
+                         text("outcome"),   o.value(QStringLiteral("failed")).toBool(),
                          text("cause")};
         if (s.day.isValid() && s.bell > 0)
             soundings_.append(s);

@@ -20,7 +20,14 @@ SchoolSpan armedAt(const QString& first, const QString& last, const QString& arm
 
 SchoolSounding sounding(int bell, const QString& minute, const QString& outcome, bool failed,
                         const QString& cause = {}) {
-    return {QStringLiteral("b"), kDay, kWithout, bell, minute, minute + QStringLiteral(":01"), outcome, failed,
+    return {QStringLiteral("b"),
+            kDay,
+            kWithout,
+            bell,
+            minute,
+            minute + QStringLiteral(":01"),
+            outcome,
+            failed,
             cause};
 }
 
@@ -44,8 +51,9 @@ private slots:
         QTest::addColumn<QString>("why");
         const QString both = kWithout + QStringLiteral(":17=07:00,18=07:02");
         const QString second = kWithout + QStringLiteral(":18=07:02");
-        const QList<SchoolSpan> armed{armedAt(QStringLiteral("06:58:10"), QStringLiteral("06:59:10"), both),
-                                      armedAt(QStringLiteral("07:00:10"), QStringLiteral("07:01:10"), second)};
+        const QList<SchoolSpan> armed{
+            armedAt(QStringLiteral("06:58:10"), QStringLiteral("06:59:10"), both),
+            armedAt(QStringLiteral("07:00:10"), QStringLiteral("07:01:10"), second)};
         QTest::newRow("rang") << armed << QList<SchoolSounding>{sounding(18, "07:02", "played", false)}
                               << "07:10" << int(SchoolCell::Rang) << "played";
         QTest::newRow("failed, with its cause")
@@ -99,9 +107,10 @@ private slots:
                         {"a", kDay, kWithout + ":18=07:02", "07:00:00", "07:05:00"},
                         {"b", kDay, armed, "06:58:05", "06:59:05"},
                         {"b", kDay, kWithout + ":18=07:02", "07:00:05", "07:01:05"}};
-        record.soundings = {{"a", kDay, kWithout, 17, "07:00", "07:00:02", "file unreadable", true, "Ring.wav"},
-                            {"a", kDay, kWithout, 18, "07:02", "07:02:02", "file unreadable", true, "Ring.wav"},
-                            {"b", kDay, kWithout, 17, "07:00", "07:00:03", "played", false, {}}};
+        record.soundings = {
+            {"a", kDay, kWithout, 17, "07:00", "07:00:02", "file unreadable", true, "Ring.wav"},
+            {"a", kDay, kWithout, 18, "07:02", "07:02:02", "file unreadable", true, "Ring.wav"},
+            {"b", kDay, kWithout, 17, "07:00", "07:00:03", "played", false, {}}};
         const QString text = belvor::schoolReportText(
             {belvor::schoolGrid(record, kDay, QDateTime(kDay, QTime(7, 10)))}, QLocale::c());
         const QStringList lines = text.split(QLatin1Char('\n'));
@@ -114,7 +123,8 @@ private slots:
         QVERIFY2(lineOf("bell 17").endsWith(QStringLiteral("07:00 ! +")), qPrintable(text));
         QVERIFY2(lineOf("bell 18").endsWith(QStringLiteral("07:02 ! ?")), qPrintable(text));
         QCOMPARE(lineOf("last seen"), QStringLiteral("last seen 07:05:00 07:01:05"));
-        QVERIFY2(lineOf("! a").startsWith(QStringLiteral("! a without-five-minutes bell 17 07:00: file unreadable")),
+        QVERIFY2(lineOf("! a").startsWith(
+                     QStringLiteral("! a without-five-minutes bell 17 07:00: file unreadable")),
                  qPrintable(text));
         QVERIFY2(lineOf("? b").startsWith(QStringLiteral("? b without-five-minutes bell 18 07:02: armed at")),
                  qPrintable(text));
@@ -189,11 +199,12 @@ private slots:
         QTest::newRow("a week as a page")
             << QStringList{"--journal", "2026-12-13", "--school", "--days", "7", "--format=html"} << true
             << "2026-12-13" << 7 << true;
-        QTest::newRow("bad date") << QStringList{"--journal", "--school", "17/12"} << false << "" << 1 << false;
+        QTest::newRow("bad date") << QStringList{"--journal", "--school", "17/12"} << false << "" << 1
+                                  << false;
         QTest::newRow("no days") << QStringList{"--journal", "--school", "--days", "0"} << false << "" << 1
                                  << false;
-        QTest::newRow("bad format") << QStringList{"--journal", "--school", "--format=pdf"} << false << "" << 1
-                                    << false;
+        QTest::newRow("bad format") << QStringList{"--journal", "--school", "--format=pdf"} << false << ""
+                                    << 1 << false;
         QTest::newRow("without --journal") << QStringList{"--school"} << false << "" << 1 << false;
         QTest::newRow("days without --school")
             << QStringList{"--journal", "--days", "7"} << false << "" << 1 << false;

@@ -1,11 +1,11 @@
+#include "app/bells/BellCore.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/journal/Journal.h"
 #include "app/settings/SettingsFile.h"
-#include "app/store/SetUpCommand.h"
 #include "app/store/ServerStore.h"
+#include "app/store/SetUpCommand.h"
 #include "app/store/SharedStore.h"
 #include "app/store/StoreSetting.h"
-#include "app/bells/BellCore.h"
 #include "platform/data/DataControl.h"
 #include "platform/data/StoreTable.h"
 #include "platform/toolkit/TextBox.h"
@@ -80,8 +80,9 @@ struct Computer {
         // The window opens the store of the working folder as it is made.
         QDir::setCurrent(dir.path());
         window = std::make_unique<ScheduleWindow>();
-        SharedStore::Options options{server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100,
-                                     [this] { return clock; }};
+        SharedStore::Options options{
+            server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100, [this] { return clock; },
+            {}};
         store = new SharedStore(window->bells(), options, &journal);
     }
     ~Computer() { window.reset(); }
@@ -157,11 +158,14 @@ struct School {
 
 // The school's record as the server holds it, read as a report reads it.
 belvor::SchoolRecord schoolRecord(const belvor::test::PgCluster& cluster, const QDate& day) {
-    platform::com::Result<platform::pgsql::Connection> c = platform::pgsql::Connection::open(cluster.server());
-    if (!c)
+    platform::com::Result<platform::pgsql::Connection> opened =
+        platform::pgsql::Connection::open(cluster.server());
+    if (!opened)
         return {};
-    belvor::store::ServerStore store(*c);
-    return store.readSchool(day, 1).value_or(belvor::SchoolRecord());
+    platform::pgsql::Connection c = std::move(opened).value();
+    belvor::store::ServerStore store(c);
+    const platform::com::Result<belvor::SchoolRecord> record = store.readSchool(day, 1);
+    return record ? *record : belvor::SchoolRecord();
 }
 
 bool runSql(School& school, const char* sql) {
@@ -261,6 +265,37 @@ private slots:
 
         run = setUp({server, QStringLiteral("pull")});
         QCOMPARE(run.code, 2);
+    }
+
+    // A server set up before the school's record was kept gets its tables
+    // from init; grant gives the bell computers' role what it needs: the
+    // record only read and added to, never changed or emptied.
+    void theSetUpCommandMakesTheRecordAndGrants() {
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        const QString server = QStringLiteral("--server=") + cluster.server();
+        QCOMPARE(setUp({server, QStringLiteral("init")}).code, 0);
+        QVERIFY(cluster.sql(QStringLiteral("DROP TABLE belvor_soundings, belvor_alive")));
+        Run run = setUp({server, QStringLiteral("init")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("already there")), qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(QStringLiteral("created the tables \"belvor_soundings\" and \"belvor_alive\"")),
+            qPrintable(run.out));
+
+        QVERIFY(cluster.sql(QStringLiteral("CREATE ROLE bells LOGIN")));
+        run = setUp({server, QStringLiteral("grant"), QStringLiteral("bells")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString insert = QStringLiteral(
+            "SET ROLE bells; INSERT INTO belvor_alive (computer, day, seen_at, armed) VALUES ('a', "
+            "'2026-12-17', '07:00:00', ''); SELECT count(*) FROM belvor_soundings; UPDATE db_no_5 SET \"1\" "
+            "= "
+            "'07:01'");
+        QVERIFY2(cluster.sql(insert), qPrintable(cluster.error()));
+        for (const char* refused : {"DELETE FROM belvor_alive", "UPDATE belvor_soundings SET failed = false",
+                                    "TRUNCATE belvor_alive", "DELETE FROM db_no_5"})
+            QVERIFY2(!cluster.sql(QStringLiteral("SET ROLE bells; ") + QLatin1String(refused)), refused);
+        QCOMPARE(setUp({server, QStringLiteral("grant")}).code, 2);
     }
 
     // A time typed on one computer reaches the other's field and store
@@ -407,8 +442,6 @@ private slots:
         QCOMPARE(a.field(4)->text(), QStringLiteral("08:05"));
         QCOMPARE(storedTime(a.dir.path(), 4), QStringLiteral("08:05"));
     }
-};
-
 
     // Each sounding a computer journals reaches the school's record, with
     // the outcome and cause as the journal words them; one journalled while
@@ -440,8 +473,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.soundings"))));
         QStringList rows;
         for (const belvor::SchoolSounding& s : schoolRecord(school.cluster, at.date()).soundings)
-            rows.append(QStringList{s.computer, s.timetable, QString::number(s.bell), s.minute, s.at, s.outcome,
-                                    s.failed ? "failed" : "ok", s.cause}
+            rows.append(QStringList{s.computer, s.timetable, QString::number(s.bell), s.minute, s.at,
+                                    s.outcome, s.failed ? "failed" : "ok", s.cause}
                             .join(QLatin1Char('|')));
         rows.sort();
         QCOMPARE(rows.size(), 3);
@@ -470,9 +503,9 @@ private slots:
         b.window->bells()->arm(Timetable::WithoutFiveMinutes);
         QVERIFY(bSeen.wait(5000));
         QVERIFY(runSql(school, "INSERT INTO belvor_soundings (computer, day, timetable, bell, minute, "
-                                    "sounded_at, outcome, failed, cause) VALUES ('c', '2026-12-17', "
-                                    "'without-five-minutes', 17, '07:00', '07:00:01', 'file missing', true, "
-                                    "'Ring.wav')"));
+                               "sounded_at, outcome, failed, cause) VALUES ('c', '2026-12-17', "
+                               "'without-five-minutes', 17, '07:00', '07:00:01', 'file missing', true, "
+                               "'Ring.wav')"));
 
         // A looks at 07:05, after 07:00 and its grace.
         a.clock = QDateTime(day, QTime(7, 5), Qt::UTC);
@@ -484,9 +517,11 @@ private slots:
         QStringList tellings = journalled(a, belvor::Journal::kSchool);
         tellings.sort();
         QCOMPARE(tellings.size(), 2);
-        QVERIFY2(tellings.at(0).startsWith(QStringLiteral("b|without-five-minutes|17|07:00|missed|armed at 06:00:00")),
+        QVERIFY2(tellings.at(0).startsWith(
+                     QStringLiteral("b|without-five-minutes|17|07:00|missed|armed at 06:00:00")),
                  qPrintable(tellings.at(0)));
-        QCOMPARE(tellings.at(1), QStringLiteral("c|without-five-minutes|17|07:00|failed|file missing (Ring.wav)"));
+        QCOMPARE(tellings.at(1),
+                 QStringLiteral("c|without-five-minutes|17|07:00|failed|file missing (Ring.wav)"));
         QVERIFY(journalled(b, belvor::Journal::kSchool).isEmpty());
 
         // Told once: the next look finds them again and says nothing.
