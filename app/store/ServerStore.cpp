@@ -59,15 +59,17 @@ QStringList recordTables(platform::pgsql::Connection& c) {
     const QString soundings = c.identifier(name(kSoundingsTable));
     const QString alive = c.identifier(name(kAliveTable));
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, timetable "
-                       "text NOT NULL, bell integer NOT NULL, minute text NOT NULL, sounded_at text NOT NULL, "
-                       "outcome text NOT NULL, failed boolean NOT NULL, cause text NOT NULL DEFAULT '', "
-                       "recorded timestamptz NOT NULL DEFAULT now())")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, timetable "
+            "text NOT NULL, bell integer NOT NULL, minute text NOT NULL, sounded_at text NOT NULL, "
+            "outcome text NOT NULL, failed boolean NOT NULL, cause text NOT NULL DEFAULT '', "
+            "recorded timestamptz NOT NULL DEFAULT now())")
             .arg(soundings),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (day)")
             .arg(c.identifier(name(kSoundingsTable) + QStringLiteral("_day")), soundings),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, seen_at text "
-                       "NOT NULL, armed text NOT NULL, recorded timestamptz NOT NULL DEFAULT now())")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, seen_at text "
+            "NOT NULL, armed text NOT NULL, recorded timestamptz NOT NULL DEFAULT now())")
             .arg(alive),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (day)")
             .arg(c.identifier(name(kAliveTable) + QStringLiteral("_day")), alive),
@@ -199,7 +201,8 @@ Result<bool> ServerStore::createRecord() {
     const auto failed = [this](const Error& e) -> Error {
         rollBack();
         if (e.number == platform::pgsql::errc::NoRight)
-            return {e.number, QStringLiteral("this role has no right to create tables here (%1)").arg(e.description)};
+            return {e.number,
+                    QStringLiteral("this role has no right to create tables here (%1)").arg(e.description)};
         return saying(QStringLiteral("the record's tables could not be created"), e);
     };
     Result<Rows> o = c_.exec(QStringLiteral("BEGIN"));
@@ -234,11 +237,10 @@ Status ServerStore::record(const SchoolSounding& s) {
 }
 
 Status ServerStore::markAlive(const QString& computer, const QDateTime& at, const QString& armed) {
-    const Result<Rows> o =
-        c_.exec(QStringLiteral("INSERT INTO %1 (computer, day, seen_at, armed) VALUES ($1, $2::date, $3, $4)")
-                    .arg(c_.identifier(name(kAliveTable))),
-                {computer, at.date().toString(Qt::ISODate), at.time().toString(QStringLiteral("HH:mm:ss")),
-                 armed});
+    const Result<Rows> o = c_.exec(
+        QStringLiteral("INSERT INTO %1 (computer, day, seen_at, armed) VALUES ($1, $2::date, $3, $4)")
+            .arg(c_.identifier(name(kAliveTable))),
+        {computer, at.date().toString(Qt::ISODate), at.time().toString(QStringLiteral("HH:mm:ss")), armed});
     if (!o)
         return saying(QStringLiteral("the alive mark could not be recorded"), o.error());
     return {};
@@ -249,9 +251,10 @@ Result<SchoolRecord> ServerStore::readSchool(const QDate& from, int days) {
     // hold megabytes, which no report shows.
     const QStringList range{from.toString(Qt::ISODate), from.addDays(days).toString(Qt::ISODate)};
     const Result<Rows> soundings = c_.exec(
-        QStringLiteral("SELECT left(computer, 1000), to_char(day, 'YYYY-MM-DD'), left(timetable, 1000), bell, "
-                       "left(minute, 100), left(sounded_at, 100), left(outcome, 1000), failed, left(cause, 1000) "
-                       "FROM %1 WHERE day >= $1::date AND day < $2::date ORDER BY day, sounded_at")
+        QStringLiteral(
+            "SELECT left(computer, 1000), to_char(day, 'YYYY-MM-DD'), left(timetable, 1000), bell, "
+            "left(minute, 100), left(sounded_at, 100), left(outcome, 1000), failed, left(cause, 1000) "
+            "FROM %1 WHERE day >= $1::date AND day < $2::date ORDER BY day, sounded_at")
             .arg(c_.identifier(name(kSoundingsTable))),
         range);
     if (!soundings)

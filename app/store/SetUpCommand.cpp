@@ -75,7 +75,8 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const bool init = words.value(0) == QStringLiteral("init");
     const bool push =
         (init && words.value(1) == QStringLiteral("--push")) || words.value(0) == QStringLiteral("push");
-    const bool grant = words.value(0) == QStringLiteral("grant") && words.size() == 2 && !words.at(1).isEmpty();
+    const bool grant =
+        words.value(0) == QStringLiteral("grant") && words.size() == 2 && !words.at(1).isEmpty();
     if (!(init && words.size() <= 2 && (words.size() == 1 || push)) &&
         words != QStringList{QStringLiteral("push")} && !grant) {
         err << kUsage;
@@ -145,8 +146,9 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             return 1;
         } else {
             out << "belvor-store: created the tables \"" << bells::text(bells::kTimetables[0].table)
-                << "\", \"" << bells::text(bells::kTimetables[1].table) << "\", \"" << bells::text(kEditsTable)
-                << "\", \"" << bells::text(kSoundingsTable) << "\" and \"" << bells::text(kAliveTable) << "\"\n";
+                << "\", \"" << bells::text(bells::kTimetables[1].table) << "\", \""
+                << bells::text(kEditsTable) << "\", \"" << bells::text(kSoundingsTable) << "\" and \""
+                << bells::text(kAliveTable) << "\"\n";
         }
     } else if (const Status layout = store.checkLayout(); !layout) {
         err << "belvor-store: " << layout.error().description << "\n";

@@ -276,8 +276,9 @@ void SharedStore::recordRefused(const QString& why) {
     if (why == refused_)
         return; // said once, not every minute
     refused_ = why;
-    qCWarning(log::store, "the school's record on the server cannot be used (set it up with belvor-store "
-                          "init): %s",
+    qCWarning(log::store,
+              "the school's record on the server cannot be used (set it up with belvor-store "
+              "init): %s",
               qUtf8Printable(why));
 }
 
@@ -323,7 +324,8 @@ void SharedStore::markAlive() {
             armed.append({timetableOption(bell.timetable), bell.number, time});
     }
     QMetaObject::invokeMethod(
-        worker_, [w = worker_, computer = options_.computer, at, text = armedText(armed)] {
+        worker_,
+        [w = worker_, computer = options_.computer, at, text = armedText(armed)] {
             w->markAlive(computer, at, text);
         },
         Qt::QueuedConnection);

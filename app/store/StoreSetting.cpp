@@ -36,9 +36,10 @@ std::optional<QString> computerSetting(SettingsFile& settings) {
         const QString name = entry.value.trimmed();
         const bool printable = std::all_of(name.begin(), name.end(), [](QChar c) { return c.isPrint(); });
         if (name.isEmpty() || name.size() > kMaxComputerName || !printable) {
-            settings.addProblem(entry.line, QStringLiteral("the computer's name is empty, longer than %1 "
-                                                           "characters or not printable; the host name is used")
-                                                .arg(kMaxComputerName));
+            settings.addProblem(entry.line,
+                                QStringLiteral("the computer's name is empty, longer than %1 "
+                                               "characters or not printable; the host name is used")
+                                    .arg(kMaxComputerName));
             computer.reset();
             continue;
         }
