@@ -120,23 +120,34 @@ SchoolGrid schoolGrid(const SchoolRecord& record, const QDate& day, const QDateT
     QHash<QString, QHash<Key, QList<const SchoolSounding*>>> sounded;
     struct Arming {
         QString first;
+        QString last;
         QString minute;
     };
     QHash<QString, QHash<Key, Arming>> armed;
     QMap<Key, QString> rows; // the row's minute
+    QMap<Key, QPair<QString, QString>> rowLatest; // the latest mark of a bell, and its minute there
     for (const SchoolSpan& span : record.spans) {
         if (span.day != day)
             continue;
         seen(span.computer, span.last);
         for (const ArmedBell& b : armedBells(span.armed)) {
             const Key key{b.timetable, b.bell};
+            // Armed since its earliest mark, at the minute of its latest: a
+            // time changed through the server moves the bell, not its arming.
             Arming& a = armed[span.computer][key];
             if (a.first.isEmpty() || span.first < a.first)
-                a = {span.first, b.minute};
-            if (!rows.contains(key) || rows.value(key).isEmpty())
-                rows.insert(key, b.minute);
+                a.first = span.first;
+            if (a.last.isEmpty() || span.last >= a.last) {
+                a.last = span.last;
+                a.minute = b.minute;
+            }
+            QPair<QString, QString>& latest = rowLatest[key];
+            if (latest.first.isEmpty() || span.last >= latest.first)
+                latest = {span.last, b.minute};
         }
     }
+    for (auto it = rowLatest.cbegin(); it != rowLatest.cend(); ++it)
+        rows.insert(it.key(), it.value().second);
     for (const SchoolSounding& s : record.soundings) {
         if (s.day != day)
             continue;
@@ -329,7 +340,8 @@ const char* const kStyle =
 
 QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale) {
     QString out = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\">\n<head>\n<meta "
-                                 "charset=\"utf-8\">\n<title>أجراس المدرسة</title>\n<style>%1</style>\n"
+                                 "charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" "
+                                 "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n<title>أجراس المدرسة</title>\n<style>%1</style>\n"
                                  "</head>\n<body>\n<h1>أجراس المدرسة</h1>\n<p class=\"legend\">")
                       .arg(QLatin1String(kStyle));
     for (SchoolCell::Mark mark :

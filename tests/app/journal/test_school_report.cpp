@@ -73,6 +73,11 @@ private slots:
         QTest::newRow("armed after its minute: not expected")
             << QList<SchoolSpan>{armedAt(QStringLiteral("07:05:00"), QStringLiteral("07:09:00"), second)}
             << QList<SchoolSounding>{} << "07:10" << int(SchoolCell::None) << "";
+        QTest::newRow("moved through the server: its latest minute")
+            << QList<SchoolSpan>{armedAt("06:58:10", "06:59:10", kWithout + ":18=07:30"),
+                                 armedAt("07:00:10", "07:01:10", second)}
+            << QList<SchoolSounding>{} << "07:04" << int(SchoolCell::Missed)
+            << "armed at 06:58:10, its minute passed with no sounding recorded; last seen 07:01:10";
         QTest::newRow("a failure outweighs a play")
             << armed
             << QList<SchoolSounding>{sounding(18, "07:02", "played", false),
