@@ -124,7 +124,7 @@ SchoolGrid schoolGrid(const SchoolRecord& record, const QDate& day, const QDateT
         QString minute;
     };
     QHash<QString, QHash<Key, Arming>> armed;
-    QMap<Key, QString> rows; // the row's minute
+    QMap<Key, QString> rows;                      // the row's minute
     QMap<Key, QPair<QString, QString>> rowLatest; // the latest mark of a bell, and its minute there
     for (const SchoolSpan& span : record.spans) {
         if (span.day != day)
@@ -338,10 +338,12 @@ const char* const kStyle =
     "ul.troubles{margin:.3em 0}";
 } // namespace
 
-QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale) {
+QString schoolReportHtml(const QList<SchoolGrid>& days) {
+    const QLocale arabic(QLocale::Arabic);
     QString out = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\">\n<head>\n<meta "
                                  "charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" "
-                                 "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n<title>أجراس المدرسة</title>\n<style>%1</style>\n"
+                                 "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n<title>أجراس "
+                                 "المدرسة</title>\n<style>%1</style>\n"
                                  "</head>\n<body>\n<h1>أجراس المدرسة</h1>\n<p class=\"legend\">")
                       .arg(QLatin1String(kStyle));
     for (SchoolCell::Mark mark :
@@ -358,7 +360,7 @@ QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale) {
     out += QStringLiteral("</p>\n");
     for (const SchoolGrid& grid : days) {
         out += QStringLiteral("<section>\n<h2>%1</h2>\n")
-                   .arg(locale.toString(grid.day, QLocale::LongFormat).toHtmlEscaped());
+                   .arg(arabic.toString(grid.day, QLocale::LongFormat).toHtmlEscaped());
         if (grid.computers.isEmpty()) {
             out += QStringLiteral("<p>لم يُسجَّل شيء.</p>\n</section>\n");
             continue;
@@ -397,7 +399,7 @@ QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale) {
                     QStringLiteral("<td class=\"%1\" title=\"%2\">%3</td>")
                         .arg(QLatin1String(look.cls), title.toHtmlEscaped(), markChar(cell.mark).trimmed());
                 if (cell.mark == SchoolCell::Failed || cell.mark == SchoolCell::Missed)
-                    troubles += QStringLiteral("<li>%1 %2 — الجرس %3 (%4): %5</li>\n")
+                    troubles += QStringLiteral("<li>%1 <bdi>%2</bdi> — الجرس %3 (%4): <bdi>%5</bdi></li>\n")
                                     .arg(markChar(cell.mark), html(grid.computers.at(c)))
                                     .arg(row.bell)
                                     .arg(html(row.minute, 5), html(cell.why, 200));

@@ -106,7 +106,7 @@ QString schoolText(const QString& text, int max = kSchoolTextMax);
 // not ring, with why.
 QString schoolReportText(const QList<SchoolGrid>& days, const QLocale& locale);
 // The same as one self-contained page, right to left, Arabic captions: each
-// cell coloured and titled with what happened.
-QString schoolReportHtml(const QList<SchoolGrid>& days, const QLocale& locale);
+// cell coloured and titled with what happened; its dates in Arabic.
+QString schoolReportHtml(const QList<SchoolGrid>& days);
 
 } // namespace belvor

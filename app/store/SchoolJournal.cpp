@@ -36,7 +36,7 @@ int printSchoolJournal(const QDate& from, int days, bool html, const QDateTime& 
     QList<SchoolGrid> grids;
     for (int i = 0; i < days; ++i)
         grids.append(schoolGrid(*record, from.addDays(i), now));
-    out << (html ? schoolReportHtml(grids, locale) : schoolReportText(grids, locale));
+    out << (html ? schoolReportHtml(grids) : schoolReportText(grids, locale));
     return 0;
 }
 

@@ -114,6 +114,8 @@ void SharedStore::wentOnline() {
         QMetaObject::invokeMethod(
             worker_, [w = worker_, sounding] { w->record(sounding); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(worker_, &SyncWorker::pullAll, Qt::QueuedConnection);
+    // Seen at once, not only at the next tick.
+    markAlive();
     qCInfo(log::store, "sharing the timetable through %s",
            qUtf8Printable(platform::pgsql::describeServer(options_.server)));
     emit onlineChanged(true);

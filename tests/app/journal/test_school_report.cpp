@@ -150,7 +150,7 @@ private slots:
                         {"c", kDay, "::::", "", ""}};
         const belvor::SchoolGrid grid = belvor::schoolGrid(record, kDay, QDateTime(kDay, QTime(23, 0)));
         const QString text = belvor::schoolReportText({grid}, QLocale::c());
-        const QString html = belvor::schoolReportHtml({grid}, QLocale::c());
+        const QString html = belvor::schoolReportHtml({grid});
         QVERIFY(!hasControl(text));
         QVERIFY(!hasControl(html));
         QVERIFY(!text.contains(longName.left(100)));
@@ -170,8 +170,7 @@ private slots:
         record.soundings = {{"a", kDay, kWithout, 17, "07:00", "07:00:02", "file missing", true, {}}};
         const QString html = belvor::schoolReportHtml(
             {belvor::schoolGrid(record, kDay, QDateTime(kDay, QTime(8, 0))),
-             belvor::schoolGrid(record, kDay.addDays(1), QDateTime(kDay, QTime(8, 0)))},
-            QLocale::c());
+             belvor::schoolGrid(record, kDay.addDays(1), QDateTime(kDay, QTime(8, 0)))});
         QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
         QVERIFY(html.contains(QStringLiteral("<html lang=\"ar\" dir=\"rtl\">")));
         QVERIFY(html.contains(QStringLiteral("<td class=\"failed\" title=\"a، الجرس 17 (07:00): لم يُسمع")));
