@@ -20,6 +20,11 @@
 namespace belvor::store {
 
 namespace {
+QList<SharedStore*>& living() {
+    static QList<SharedStore*> stores;
+    return stores;
+}
+
 QString soundingsPathOf(const SharedStore::Options& options) {
     if (!options.soundingsPath.isEmpty())
         return options.soundingsPath;
@@ -44,12 +49,10 @@ SharedStore::SharedStore(BellCore* bells, Options options, Journal* journal)
             if (self)
                 self->journalled(entry);
         });
-    connect(bells_, &BellCore::armed, this, [this] {
-        followTicks();
-        markAlive();
-    });
+    connect(bells_, &BellCore::armed, this, &SharedStore::markAlive);
     connect(bells_, &BellCore::silenced, this, &SharedStore::markAlive);
     followTicks();
+    living().append(this);
     for (const Bell& bell : bells::kTable)
         had_.insert(bell.number, bells_->time(bell.number));
     connect(bells_, &BellCore::typed, this, &SharedStore::edited);
@@ -69,6 +72,7 @@ SharedStore::SharedStore(BellCore* bells, Options options, Journal* journal)
 }
 
 SharedStore::~SharedStore() {
+    living().removeOne(this);
     // Gone in its own thread, where its timer and socket notifier live;
     // waits for a connection attempt under way (its timeout bounds it).
     QMetaObject::invokeMethod(
@@ -288,11 +292,11 @@ void SharedStore::followTicks() {
     for (const Bell& bell : bells::kTable)
         if (platform::UiTimer* timer = bells_->timer(bell.number))
             connect(timer, &platform::UiTimer::tick, this, &SharedStore::ticked, Qt::UniqueConnection);
-    // The unattended bells' look at the day, made after the store, ticks with them.
-    const QList<platform::UiTimer*> others = bells_->findChildren<platform::UiTimer*>();
-    for (platform::UiTimer* timer : others)
-        if (timer->isInStep() && timer->interval() == bells::kCheckIntervalMs)
-            connect(timer, &platform::UiTimer::tick, this, &SharedStore::ticked, Qt::UniqueConnection);
+}
+
+void SharedStore::rideAlso(platform::UiTimer* timer) {
+    for (SharedStore* store : std::as_const(living()))
+        connect(timer, &platform::UiTimer::tick, store, &SharedStore::ticked, Qt::UniqueConnection);
 }
 
 void SharedStore::ticked() {
@@ -304,7 +308,6 @@ void SharedStore::ticked() {
         this,
         [this] {
             markQueued_ = false;
-            followTicks();
             const QDateTime at = now();
             const QDateTime minute(at.date(), QTime(at.time().hour(), at.time().minute()));
             if (minute != marked_)

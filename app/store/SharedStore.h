@@ -11,6 +11,10 @@
 #include <QThread>
 #include <functional>
 
+namespace platform {
+class UiTimer;
+}
+
 namespace belvor {
 
 class BellCore;
@@ -64,6 +68,10 @@ public:
     QDateTime offlineSince() const { return offlineSince_; }
     const PendingEdits& pending() const { return pending_; }
     const PendingSoundings& pendingSoundings() const { return soundings_; }
+    // Another minute timer in step with the bells' checks (the unattended
+    // bells' look at the day) that the alive marks ride too, so that they go
+    // on after the day's last bell; for every shared store there is.
+    static void rideAlso(platform::UiTimer* timer);
     // What the data bars say about the server; empty while all is well.
     QString remark() const { return remark_; }
 
@@ -97,7 +105,7 @@ private:
     void record(const SchoolSounding& sounding);
     void soundingRecorded(const SchoolSounding& sounding);
     void recordRefused(const QString& why);
-    // Follows every minute timer of the bells, so that the mark rides their tick.
+    // Follows the bells' checks, so that the mark rides their tick.
     void followTicks();
     void ticked();
     void markAlive();

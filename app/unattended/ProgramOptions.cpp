@@ -6,6 +6,7 @@
 #include "app/journal/JournalReport.h"
 #include "app/settings/SettingsFile.h"
 #include "app/store/SchoolJournal.h"
+#include "app/store/SharedStore.h"
 #include "app/unattended/Autostart.h"
 #include "app/unattended/Unattended.h"
 #include "platform/kernel/Clock.h"
@@ -102,7 +103,12 @@ bool armUnattended(const QList<Timetable>& timetables) {
         print(stderr, QStringLiteral("belvor: %1\n").arg(problem));
         programJournal()->settingsProblem(problem);
     }
-    return Unattended::start(timetables, std::move(days)) != nullptr;
+    Unattended* watch = Unattended::start(timetables, std::move(days));
+    if (!watch)
+        return false;
+    // The school's alive marks go on after the day's last bell, with the look at the day.
+    store::SharedStore::rideAlso(watch->minuteTimer());
+    return true;
 }
 
 } // namespace belvor
