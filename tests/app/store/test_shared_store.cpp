@@ -9,6 +9,8 @@
 #include "platform/data/DataControl.h"
 #include "platform/data/StoreTable.h"
 #include "platform/toolkit/TextBox.h"
+#include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeUiTime.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
@@ -166,6 +168,25 @@ belvor::SchoolRecord schoolRecord(const belvor::test::PgCluster& cluster, const 
     belvor::store::ServerStore store(c);
     const platform::com::Result<belvor::SchoolRecord> record = store.readSchool(day, 1);
     return record ? *record : belvor::SchoolRecord();
+}
+
+// Computer b's alive marks of the day: when, and how many bells armed.
+QStringList aliveMarks(const belvor::test::PgCluster& cluster, const QDate& day) {
+    platform::com::Result<platform::pgsql::Connection> opened =
+        platform::pgsql::Connection::open(cluster.server());
+    if (!opened)
+        return {opened.error().description};
+    platform::pgsql::Connection c = std::move(opened).value();
+    const platform::com::Result<platform::pgsql::Rows> rows = c.exec(
+        QStringLiteral("SELECT seen_at, armed FROM belvor_alive WHERE computer = 'b' AND day = $1::date "
+                       "ORDER BY seen_at"),
+        {day.toString(Qt::ISODate)});
+    if (!rows)
+        return {rows.error().description};
+    QStringList marks;
+    for (const QStringList& row : *rows)
+        marks.append(QStringLiteral("%1 %2").arg(row.value(0)).arg(belvor::armedBells(row.value(1)).size()));
+    return marks;
 }
 
 bool runSql(School& school, const char* sql) {
@@ -484,6 +505,45 @@ private slots:
         QVERIFY2(rows.at(2).startsWith(QStringLiteral("a|without-five-minutes|19|08:00|")) &&
                      rows.at(2).contains(QStringLiteral("|missed|failed|missed: its minute had ended")),
                  qPrintable(rows.at(2)));
+    }
+
+    // The alive mark rides the checks' minute tick: one mark for the pass in
+    // which every armed check and the timer ridden beside them tick, and no
+    // wake-up of its own.
+    void theAliveMarkRidesTheMinuteTick() {
+        belvor::test::TestEnv env;
+        belvor::test::FakeUiTime uiTime;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& b = *school.b;
+        const QDate day(2026, 12, 17);
+        QSignalSpy seen(b.store, &SharedStore::schoolSeen);
+        b.clock = QDateTime(day, QTime(6, 0), Qt::UTC);
+        b.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        // Every look of b so far answered, its arming's the last.
+        QTRY_VERIFY(!seen.isEmpty() && !seen.last().first().value<belvor::SchoolRecord>().spans.isEmpty());
+        QCOMPARE(aliveMarks(school.cluster, day), QStringList{QStringLiteral("06:00:00 10")});
+        const auto wakeUp = platform::UiTimer::nextWakeUp();
+
+        // A minute timer in step beside the checks, as the unattended look at the day.
+        platform::UiTimer look(b.window.get());
+        look.setInterval(belvor::bells::kCheckIntervalMs);
+        look.setInStep(true);
+        look.setEnabled(true);
+        SharedStore::rideAlso(&look);
+        QSignalSpy looked(&look, &platform::UiTimer::tick);
+
+        seen.clear();
+        b.clock = b.clock.addSecs(60);
+        uiTime.advance(std::chrono::minutes(1));
+        platform::UiTimer::runPass();
+        QCOMPARE(looked.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
+        QVERIFY(!seen.wait(300));
+        QCOMPARE(aliveMarks(school.cluster, day),
+                 (QStringList{QStringLiteral("06:00:00 10"), QStringLiteral("06:01:00 10")}));
+        QCOMPARE(platform::UiTimer::nextWakeUp() - wakeUp, std::chrono::minutes(1));
     }
 
     // A computer armed for a bell whose minute passed with nothing recorded,
