@@ -271,7 +271,6 @@ void SharedStore::record(const SchoolSounding& sounding) {
 }
 
 void SharedStore::soundingRecorded(const SchoolSounding& sounding) {
-    refused_.clear();
     if (const platform::com::Status settled = soundings_.settle(sounding); !settled)
         qCWarning(log::store, "a sounding the server has may go up again: %s",
                   qUtf8Printable(settled.error().description));
@@ -279,9 +278,9 @@ void SharedStore::soundingRecorded(const SchoolSounding& sounding) {
 }
 
 void SharedStore::recordRefused(const QString& why) {
-    if (why == refused_)
-        return; // said once, not every minute
-    refused_ = why;
+    if (refused_.contains(why))
+        return; // said once in the program's life, not every minute
+    refused_.insert(why);
     qCWarning(log::store,
               "the school's record on the server cannot be used (set it up with belvor-store "
               "init): %s",

@@ -137,9 +137,10 @@ private:
     bool markQueued_ = false;
     // The minute of the last alive mark.
     QDateTime marked_;
-    // The other computers' bells already told, and the last refusal logged.
+    // The other computers' bells already told, and the server's refusals
+    // already logged.
     QSet<QString> told_;
-    QString refused_;
+    QSet<QString> refused_;
 };
 
 // Shares the bells' store when the settings file names a server; tells the
