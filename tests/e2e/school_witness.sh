@@ -79,9 +79,11 @@ wait_for 10 test -S "$SESSION_TMP/bus" || failed "the private session bus did no
 session_track $!
 wait_for 10 grep -q ready "$SESSION_TMP/notify.log" || failed "the notification stand-in did not start"
 
-# Both start at 06:57:30 of the faked clock, which runs from each one's start.
+# Both start at 06:57:02 of the faked clock, which runs from each one's start:
+# their ticks then come early in each minute, and A's look after 07:04 well
+# before 07:05 also when a loaded machine holds a tick back a second or two.
 CLOCK="$SESSION_TMP/faketime.rc"
-printf "%+d x%d\n" $(($(date -d "$DAY 06:57:30" +%s) - $(date +%s))) "$RATE" >"$CLOCK"
+printf "%+d x%d\n" $(($(date -d "$DAY 06:57:02" +%s) - $(date +%s))) "$RATE" >"$CLOCK"
 start_computer A
 start_computer B
 for name in A B; do

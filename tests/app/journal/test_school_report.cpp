@@ -191,6 +191,11 @@ private slots:
         QCOMPARE(back.at(2).timetable, QStringLiteral("with-five-minutes"));
     }
 
+    void helpNamesTheSchoolOptions() {
+        for (const char* option : {"--school", "--days", "--format=html"})
+            QVERIFY(belvor::commandLineHelp().contains(QLatin1String(option)));
+    }
+
     void schoolOptions_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("ok");
