@@ -123,7 +123,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: bench_school_report SERVER [RUNS] [COMPUTERS]\n");
         return 2;
     }
-    const QString server = args.at(1);
+    const QString& server = args.at(1);
     const int runs = args.size() > 2 ? args.at(2).toInt() : 15;
     const int computers = args.size() > 3 ? args.at(3).toInt() : 50;
     {
