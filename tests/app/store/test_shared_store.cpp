@@ -507,6 +507,36 @@ private slots:
                  qPrintable(rows.at(2)));
     }
 
+    // Rows of another computer with absurd values come back from the server
+    // cut, and the report shows them cut and escaped.
+    void absurdRowsOfAnotherComputerAreCut() {
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        QCOMPARE(setUp({QStringLiteral("--server=") + cluster.server(), QStringLiteral("init")}).code, 0);
+        QVERIFY2(
+            cluster.sql(QStringLiteral(
+                "INSERT INTO belvor_soundings (computer, day, timetable, bell, minute, sounded_at, outcome, "
+                "failed, cause) VALUES (E'pc\\x1b[31m\\r\\n<b>', '2026-12-17', repeat('t', 10000), 3, "
+                "'99:99', repeat('9', 100000), repeat('o', 100000), true, E'\\x07'); "
+                "INSERT INTO belvor_alive (computer, day, seen_at, armed) VALUES (repeat('c', 10000), "
+                "'2026-12-17', '25:61:61', repeat('x:1=99:99,', 20000))")),
+            qPrintable(cluster.error()));
+        const QDate day(2026, 12, 17);
+        const belvor::SchoolRecord record = schoolRecord(cluster, day);
+        QCOMPARE(record.soundings.size(), 1);
+        QCOMPARE(record.spans.size(), 1);
+        QVERIFY(record.soundings.first().outcome.size() <= 1000);
+        QVERIFY(record.spans.first().armed.size() <= 10000);
+        const belvor::SchoolGrid grid = belvor::schoolGrid(record, day, QDateTime(day, QTime(23, 0)));
+        const QString text = belvor::schoolReportText({grid}, QLocale::c());
+        const QString html = belvor::schoolReportHtml({grid});
+        QVERIFY(!text.contains(QChar(0x1b)) && !html.contains(QChar(0x1b)));
+        QVERIFY(!html.contains(QStringLiteral("<b>")));
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() < 400, qPrintable(line.left(100)));
+        QVERIFY(html.size() < 20000);
+    }
+
     // The alive mark rides the checks' minute tick: one mark for the pass in
     // which every armed check and the timer ridden beside them tick, and no
     // wake-up of its own.
