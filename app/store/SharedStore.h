@@ -56,8 +56,9 @@ public:
         // The time an edit is stamped with; the program's clock when empty.
         std::function<QDateTime()> now;
         // The file of soundings not yet on the server; "db_taim.mdb.soundings"
-        // beside the pending edits when empty.
-        QString soundingsPath;
+        // beside the pending edits when empty. Initialised, so that the
+        // options written before it need not name it.
+        QString soundingsPath = {};
     };
 
     SharedStore(BellCore* bells, Options options, Journal* journal);
