@@ -72,6 +72,38 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return error(QStringLiteral("--autostart goes alone"));
             continue;
         }
+        if (option == QLatin1String("--school")) {
+            line.school = true;
+            if (hasValue && !line.journalDate) {
+                const QString& value = arguments.at(++i);
+                const QDate date = QDate::fromString(value, Qt::ISODate);
+                if (!date.isValid())
+                    return error(QStringLiteral("--school: \"%1\" is not a date like 2026-09-01").arg(value));
+                line.journalDate = date;
+            }
+            continue;
+        }
+        if (option == QLatin1String("--days")) {
+            bool ok = false;
+            const int days = hasValue ? arguments.at(++i).toInt(&ok) : 0;
+            if (!ok || days < 1 || days > CommandLine::kMostCalendarDays)
+                return error(QStringLiteral("--days needs a number of days from 1 to %1")
+                                 .arg(CommandLine::kMostCalendarDays));
+            line.days = days;
+            continue;
+        }
+        if (option.startsWith(QLatin1String("--format="))) {
+            const QString format = option.mid(9);
+            if (format == QLatin1String("tsv"))
+                line.format = CommandLine::Format::Tsv;
+            else if (format == QLatin1String("html"))
+                line.format = CommandLine::Format::Html;
+            else if (format == QLatin1String("text"))
+                line.format = CommandLine::Format::Text;
+            else
+                return error(QStringLiteral("--format: \"%1\" is none of text, tsv and html").arg(format));
+            continue;
+        }
         if (option == QLatin1String("--journal")) {
             if (!setAction(CommandLine::Action::Journal))
                 return error(QStringLiteral("--journal goes alone"));
@@ -98,26 +130,21 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             }
             continue;
         }
-        if (option == QLatin1String("--days")) {
-            bool ok = false;
-            const int days = hasValue ? arguments.at(++i).toInt(&ok) : 0;
-            if (!ok || days < 1 || days > CommandLine::kMostCalendarDays)
-                return error(QStringLiteral("--days needs a number of days from 1 to %1")
-                                 .arg(CommandLine::kMostCalendarDays));
-            line.calendarDays = days;
-            continue;
-        }
-        if (option == QLatin1String("--format=tsv")) {
-            line.calendarTsv = true;
-            continue;
-        }
         return error(QStringLiteral("unknown option \"%1\"; see --help").arg(option));
     }
-    const bool calendarOptions = line.calendarTsv || line.calendarDays != CommandLine::kCalendarDays;
-    if (calendarOptions && line.action != CommandLine::Action::Calendar)
-        return error(QStringLiteral("--days and --format=tsv go with --calendar"));
-    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Calendar &&
-        !line.arm.isEmpty())
+    const bool calendar = line.action == CommandLine::Action::Calendar;
+    const bool school = line.action == CommandLine::Action::Journal && line.school;
+    if (line.school && line.action != CommandLine::Action::Journal)
+        return error(QStringLiteral("--school goes with --journal"));
+    if (line.days && !calendar && !school)
+        return error(QStringLiteral("--days goes with --calendar or --journal --school"));
+    if (school && line.days.value_or(1) > CommandLine::kMostSchoolDays)
+        return error(QStringLiteral("--journal --school shows %1 days at most").arg(CommandLine::kMostSchoolDays));
+    if (line.format == CommandLine::Format::Tsv && !calendar)
+        return error(QStringLiteral("--format=tsv goes with --calendar"));
+    if (line.format == CommandLine::Format::Html && !school)
+        return error(QStringLiteral("--format=html goes with --journal --school"));
+    if (line.action != CommandLine::Action::Run && !calendar && !line.arm.isEmpty())
         return error(QStringLiteral("--arm starts the program; it goes with no other option"));
     return line;
 }
@@ -144,6 +171,11 @@ QString commandLineHelp() {
                           "                         day, tab-separated, for scripts. With --arm, what\n"
                           "                         that option arms where no rule does.\n"
                           "  --version              print the version and end.\n"
+                          "  --journal --school [DATE] [--days N] [--format=html]\n"
+                          "                         print every computer's bells of DATE (and N-1 days\n"
+                          "                         after it) from the shared timetable's server: + rang,\n"
+                          "                         ! could not sound, ? missed, . still to ring; as one\n"
+                          "                         HTML page with --format=html.\n"
                           "  -h, --help             print this help and end.\n"
                           "\n"
                           "TIMETABLE is with-five-minutes or without-five-minutes.\n"

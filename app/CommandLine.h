@@ -21,14 +21,23 @@ struct CommandLine {
     QList<Timetable> autostart;
     // --journal [DATE]: the day whose record to print; today when not given.
     std::optional<QDate> journalDate;
-    // --calendar [DATE] [--days N] [--format=tsv]: the days to show from DATE
-    // (today when not given), and whether for scripts. --arm may come with
-    // it: what the command line arms where no rule of the settings does.
+    // --calendar [DATE]: the first day to show (today when not given). --arm
+    // may come with it: what the command line arms where no rule of the
+    // settings does.
     std::optional<QDate> calendarDate;
-    int calendarDays = kCalendarDays;
-    bool calendarTsv = false;
+    // --journal --school [DATE]: every computer's bells from the shared
+    // timetable's server.
+    bool school = false;
+    // --days N: how many days --calendar (kCalendarDays unless given) or
+    // --journal --school (one) shows.
+    std::optional<int> days;
     static constexpr int kCalendarDays = 7;
     static constexpr int kMostCalendarDays = 3660;
+    static constexpr int kMostSchoolDays = 31;
+    // --format=: tsv, one line a day for scripts, with --calendar; html, one
+    // page, with --journal --school.
+    enum class Format { Text, Tsv, Html };
+    Format format = Format::Text;
     // Action::Error: what was wrong, for the user.
     QString error;
 };

@@ -18,6 +18,7 @@ const QString Journal::kUnringable = QStringLiteral("unringable");
 const QString Journal::kUnsaved = QStringLiteral("unsaved");
 const QString Journal::kNotice = QStringLiteral("notice");
 const QString Journal::kAwake = QStringLiteral("awake");
+const QString Journal::kSchool = QStringLiteral("school");
 const QString Journal::kDropped = QStringLiteral("dropped");
 
 namespace {
@@ -100,6 +101,9 @@ QString JournalEntry::sentence() const {
             return QStringLiteral("the login manager would not keep the computer awake: %1").arg(field(1));
         return QStringLiteral("may sleep again: %1").arg(field(1));
     }
+    if (kind == Journal::kSchool)
+        return QStringLiteral("computer %1: bell %2 of %3 (%4) %5: %6")
+            .arg(field(0), field(2), field(1), field(3), field(4), field(5));
     if (kind == Journal::kEnd)
         return fields.isEmpty() ? QStringLiteral("ended") : QStringLiteral("ended: %1").arg(field(0));
     if (kind == Journal::kDropped)
@@ -236,6 +240,11 @@ void Journal::awake(bool held, const QString& words) {
 
 void Journal::awakeRefused(const QString& words) {
     write(kAwake, {QStringLiteral("refused"), words});
+}
+
+void Journal::schoolBell(const QString& computer, const QString& timetable, int bell, const QString& minute,
+                         const QString& mark, const QString& why) {
+    write(kSchool, {computer, timetable, QString::number(bell), minute, mark, why});
 }
 
 void Journal::settingsProblem(const QString& message) {

@@ -77,6 +77,10 @@ public:
     // hold it, in its words.
     void awake(bool held, const QString& words);
     void awakeRefused(const QString& words);
+    // Another computer of the school missed or could not sound a bell it was
+    // armed for (`mark` "missed" or "failed"), as the shared server shows it.
+    void schoolBell(const QString& computer, const QString& timetable, int bell, const QString& minute,
+                    const QString& mark, const QString& why);
 
     static QString outcomeText(SoundOutcome outcome);
     // A sounding's facts as the journal keeps them after its detail, one
@@ -88,7 +92,7 @@ public:
 
     // The kinds as they stand in the file.
     static const QString kStart, kEnd, kArmed, kSilenced, kSounded, kTime, kSettings, kLost;
-    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice, kAwake;
+    static const QString kLate, kMissed, kUnringable, kUnsaved, kNotice, kAwake, kSchool;
     // Written by the journal's file itself: entries it lost, and how many.
     static const QString kDropped;
 

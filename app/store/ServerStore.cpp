@@ -52,6 +52,30 @@ Status checkValue(const Cell& cell) {
     return {};
 }
 
+// The record's tables, made where missing. No key: a row of another computer
+// may hold anything (a name of any length), and a sounding sent twice is
+// shown once by the report.
+QStringList recordTables(platform::pgsql::Connection& c) {
+    const QString soundings = c.identifier(name(kSoundingsTable));
+    const QString alive = c.identifier(name(kAliveTable));
+    return {
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, timetable "
+            "text NOT NULL, bell integer NOT NULL, minute text NOT NULL, sounded_at text NOT NULL, "
+            "outcome text NOT NULL, failed boolean NOT NULL, cause text NOT NULL DEFAULT '', "
+            "recorded timestamptz NOT NULL DEFAULT now())")
+            .arg(soundings),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (day)")
+            .arg(c.identifier(name(kSoundingsTable) + QStringLiteral("_day")), soundings),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (computer text NOT NULL, day date NOT NULL, seen_at text "
+            "NOT NULL, armed text NOT NULL, recorded timestamptz NOT NULL DEFAULT now())")
+            .arg(alive),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (day)")
+            .arg(c.identifier(name(kAliveTable) + QStringLiteral("_day")), alive),
+    };
+}
+
 Error badLayout(const QString& words) {
     return {errc::BadLayout, words};
 }
@@ -162,10 +186,116 @@ Status ServerStore::create() {
             .arg(c_.identifier(name(kEditsTable))));
     if (!o)
         return failed(o);
+    for (const QString& statement : recordTables(c_)) {
+        o = c_.exec(statement);
+        if (!o)
+            return failed(o);
+    }
     o = c_.exec(QStringLiteral("COMMIT"));
     if (!o)
         return failed(o);
     return checkLayout();
+}
+
+Result<bool> ServerStore::createRecord() {
+    const auto failed = [this](const Error& e) -> Error {
+        rollBack();
+        if (e.number == platform::pgsql::errc::NoRight)
+            return {e.number,
+                    QStringLiteral("this role has no right to create tables here (%1)").arg(e.description)};
+        return saying(QStringLiteral("the record's tables could not be created"), e);
+    };
+    Result<Rows> o = c_.exec(QStringLiteral("BEGIN"));
+    if (!o)
+        return failed(o.error());
+    o = c_.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL AND to_regclass($2) IS NOT NULL"),
+                {c_.identifier(name(kSoundingsTable)), c_.identifier(name(kAliveTable))});
+    if (!o)
+        return failed(o.error());
+    const bool there = o->value(0).value(0) == QStringLiteral("t");
+    for (const QString& statement : recordTables(c_)) {
+        o = c_.exec(statement);
+        if (!o)
+            return failed(o.error());
+    }
+    o = c_.exec(QStringLiteral("COMMIT"));
+    if (!o)
+        return failed(o.error());
+    return !there;
+}
+
+Status ServerStore::record(const SchoolSounding& s) {
+    const Result<Rows> o = c_.exec(
+        QStringLiteral("INSERT INTO %1 (computer, day, timetable, bell, minute, sounded_at, outcome, failed, "
+                       "cause) VALUES ($1, $2::date, $3, $4::integer, $5, $6, $7, $8::boolean, $9)")
+            .arg(c_.identifier(name(kSoundingsTable))),
+        {s.computer, s.day.toString(Qt::ISODate), s.timetable, QString::number(s.bell), s.minute, s.at,
+         s.outcome, s.failed ? QStringLiteral("true") : QStringLiteral("false"), s.cause});
+    if (!o)
+        return saying(QStringLiteral("the sounding could not be recorded"), o.error());
+    return {};
+}
+
+Status ServerStore::markAlive(const QString& computer, const QDateTime& at, const QString& armed) {
+    const Result<Rows> o = c_.exec(
+        QStringLiteral("INSERT INTO %1 (computer, day, seen_at, armed) VALUES ($1, $2::date, $3, $4)")
+            .arg(c_.identifier(name(kAliveTable))),
+        {computer, at.date().toString(Qt::ISODate), at.time().toString(QStringLiteral("HH:mm:ss")), armed});
+    if (!o)
+        return saying(QStringLiteral("the alive mark could not be recorded"), o.error());
+    return {};
+}
+
+Result<SchoolRecord> ServerStore::readSchool(const QDate& from, int days) {
+    // Texts are cut on the server already: a row of another computer may
+    // hold megabytes, which no report shows.
+    const QStringList range{from.toString(Qt::ISODate), from.addDays(days).toString(Qt::ISODate)};
+    const Result<Rows> soundings = c_.exec(
+        QStringLiteral(
+            "SELECT left(computer, 1000), to_char(day, 'YYYY-MM-DD'), left(timetable, 1000), bell, "
+            "left(minute, 100), left(sounded_at, 100), left(outcome, 1000), failed, left(cause, 1000) "
+            "FROM %1 WHERE day >= $1::date AND day < $2::date ORDER BY day, sounded_at")
+            .arg(c_.identifier(name(kSoundingsTable))),
+        range);
+    if (!soundings)
+        return saying(QStringLiteral("the school's soundings cannot be read"), soundings.error());
+    const Result<Rows> spans = c_.exec(
+        QStringLiteral("SELECT left(computer, 1000), to_char(day, 'YYYY-MM-DD'), left(armed, 10000), "
+                       "left(min(seen_at), 100), left(max(seen_at), 100) FROM %1 WHERE day >= $1::date AND "
+                       "day < $2::date GROUP BY computer, day, armed")
+            .arg(c_.identifier(name(kAliveTable))),
+        range);
+    if (!spans)
+        return saying(QStringLiteral("the school's alive marks cannot be read"), spans.error());
+    SchoolRecord record;
+    record.soundings.reserve(soundings->size());
+    for (const QStringList& r : *soundings)
+        record.soundings.append({r.value(0), QDate::fromString(r.value(1), Qt::ISODate), r.value(2),
+                                 r.value(3).toInt(), r.value(4), r.value(5), r.value(6),
+                                 r.value(7) == QStringLiteral("t"), r.value(8)});
+    record.spans.reserve(spans->size());
+    for (const QStringList& r : *spans)
+        record.spans.append(
+            {r.value(0), QDate::fromString(r.value(1), Qt::ISODate), r.value(2), r.value(3), r.value(4)});
+    return record;
+}
+
+Status ServerStore::grant(const QString& role) {
+    const QString who = c_.identifier(role);
+    const QString timetables =
+        QStringList{quotedTable(Timetable::WithFiveMinutes), quotedTable(Timetable::WithoutFiveMinutes),
+                    c_.identifier(name(kEditsTable))}
+            .join(QStringLiteral(", "));
+    const QString record =
+        c_.identifier(name(kSoundingsTable)) + QStringLiteral(", ") + c_.identifier(name(kAliveTable));
+    for (const QString& statement :
+         {QStringLiteral("GRANT SELECT, INSERT, UPDATE ON %1 TO %2").arg(timetables, who),
+          QStringLiteral("GRANT SELECT, INSERT ON %1 TO %2").arg(record, who)}) {
+        const Result<Rows> o = c_.exec(statement);
+        if (!o)
+            return saying(QStringLiteral("the rights could not be given"), o.error());
+    }
+    return {};
 }
 
 Result<Cell> ServerStore::read(int number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bells/BellTable.h"
+#include "app/journal/SchoolReport.h"
 #include "platform/com/Result.h"
 #include "platform/pgsql/Connection.h"
 
@@ -23,6 +24,11 @@ inline constexpr int BadStore = 2003;  // the computer's store file cannot be re
 inline constexpr std::u16string_view kChannel = u"belvor_store";
 // When each bell was last edited and by which computer; "later wins" reads it.
 inline constexpr std::u16string_view kEditsTable = u"belvor_edits";
+// What the school's computers record there: every sounding, and once a
+// minute that each is alive and which bells it has armed. Bell computers
+// only add rows to them.
+inline constexpr std::u16string_view kSoundingsTable = u"belvor_soundings";
+inline constexpr std::u16string_view kAliveTable = u"belvor_alive";
 // A bell time is five characters; a value past this is not one, whatever
 // put it there, and is never copied into a computer's store.
 inline constexpr int kMaxTimeLength = 64;
@@ -88,6 +94,22 @@ public:
     PushOutcome push(const Edit& edit);
     // Starts listening on the channel.
     platform::com::Status listen();
+
+    // Creates the school's record tables where they are missing, in one
+    // transaction (create() does too); true when it made them. Says what
+    // stopped it as create() does.
+    platform::com::Result<bool> createRecord();
+    // Adds one sounding of this computer, or an alive mark with the bells
+    // it has armed (armedText()); the server's error when it refuses
+    // (a table missing, no right: pgsql::errc::StatementFailed, NoRight).
+    platform::com::Status record(const SchoolSounding& sounding);
+    platform::com::Status markAlive(const QString& computer, const QDateTime& at, const QString& armed);
+    // Every computer's soundings and alive marks of `days` days from `from`,
+    // the marks as runs with the same armed bells.
+    platform::com::Result<SchoolRecord> readSchool(const QDate& from, int days);
+    // Gives `role` what a bell computer needs: to read and edit the
+    // timetables, to read the school's record and add to it, nothing more.
+    platform::com::Status grant(const QString& role);
 
     // The bell a notification's payload names, or 0.
     static int bellOfPayload(const QString& payload);

@@ -15,7 +15,8 @@ namespace belvor::store {
 
 namespace {
 const char* const kUsage = "usage: belvor-store [--server=SERVER] [--store=FILE] init [--push]\n"
-                           "       belvor-store [--server=SERVER] [--store=FILE] push\n";
+                           "       belvor-store [--server=SERVER] [--store=FILE] push\n"
+                           "       belvor-store [--server=SERVER] grant ROLE\n";
 
 using platform::com::Error;
 using platform::com::Result;
@@ -74,8 +75,10 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const bool init = words.value(0) == QStringLiteral("init");
     const bool push =
         (init && words.value(1) == QStringLiteral("--push")) || words.value(0) == QStringLiteral("push");
+    const bool grant =
+        words.value(0) == QStringLiteral("grant") && words.size() == 2 && !words.at(1).isEmpty();
     if (!(init && words.size() <= 2 && (words.size() == 1 || push)) &&
-        words != QStringList{QStringLiteral("push")}) {
+        words != QStringList{QStringLiteral("push")} && !grant) {
         err << kUsage;
         return 2;
     }
@@ -113,16 +116,39 @@ int runSetUpCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     platform::pgsql::Connection connection = std::move(opened).value();
     ServerStore store(connection);
+    if (grant) {
+        if (const Status layout = store.checkLayout(); !layout) {
+            err << "belvor-store: " << layout.error().description << "\n";
+            return 1;
+        }
+        if (const Status given = store.grant(words.at(1)); !given) {
+            err << "belvor-store: " << given.error().description << "\n";
+            return 1;
+        }
+        out << "belvor-store: " << words.at(1)
+            << " may now read and edit the timetables, and read and add to the school's record\n";
+        return 0;
+    }
     if (init) {
         if (store.checkLayout().ok()) {
             out << "belvor-store: the tables are already there\n";
+            // A server set up before the school's record was kept gets its tables.
+            const Result<bool> made = store.createRecord();
+            if (!made) {
+                err << "belvor-store: " << made.error().description << "\n";
+                return 1;
+            }
+            if (*made)
+                out << "belvor-store: created the tables \"" << bells::text(kSoundingsTable) << "\" and \""
+                    << bells::text(kAliveTable) << "\"\n";
         } else if (const Status created = store.create(); !created) {
             err << "belvor-store: " << created.error().description << "\n";
             return 1;
         } else {
             out << "belvor-store: created the tables \"" << bells::text(bells::kTimetables[0].table)
-                << "\", \"" << bells::text(bells::kTimetables[1].table) << "\" and \""
-                << bells::text(kEditsTable) << "\"\n";
+                << "\", \"" << bells::text(bells::kTimetables[1].table) << "\", \""
+                << bells::text(kEditsTable) << "\", \"" << bells::text(kSoundingsTable) << "\" and \""
+                << bells::text(kAliveTable) << "\"\n";
         }
     } else if (const Status layout = store.checkLayout(); !layout) {
         err << "belvor-store: " << layout.error().description << "\n";

@@ -1,18 +1,25 @@
 #pragma once
 
 #include "app/store/PendingEdits.h"
+#include "app/store/PendingSoundings.h"
 #include "app/store/ServerStore.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QThread>
 #include <functional>
+
+namespace platform {
+class UiTimer;
+}
 
 namespace belvor {
 
 class BellCore;
 class Journal;
+struct JournalEntry;
 
 namespace store {
 
@@ -27,7 +34,15 @@ class SyncWorker;
 // it, unless it was changed meanwhile. While the server cannot be used, edits
 // wait in a file beside the store and the data bars say since when; once it
 // is back they go up, the later edit of a bell winning, the other kept in the
-// journal. Goes with the bells.
+// journal.
+//
+// The school sees every bell through it too: each sounding this computer
+// journals goes to the server's record (waiting in a file of its own while
+// the server cannot be used), and on every minute tick the bells already
+// have, the computer marks itself alive there with the bells it has armed and
+// looks at the school's day: a bell that another computer could not sound,
+// or missed though armed for it, is journalled and shown as a desktop
+// notification, once. Goes with the bells.
 class SharedStore : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +55,10 @@ public:
         int retryMs = 3000;
         // The time an edit is stamped with; the program's clock when empty.
         std::function<QDateTime()> now;
+        // The file of soundings not yet on the server; "db_taim.mdb.soundings"
+        // beside the pending edits when empty. Initialised, so that the
+        // options written before it need not name it.
+        QString soundingsPath = {};
     };
 
     SharedStore(BellCore* bells, Options options, Journal* journal);
@@ -49,6 +68,11 @@ public:
     // Since when the server could not be used; invalid while online.
     QDateTime offlineSince() const { return offlineSince_; }
     const PendingEdits& pending() const { return pending_; }
+    const PendingSoundings& pendingSoundings() const { return soundings_; }
+    // Another minute timer in step with the bells' checks (the unattended
+    // bells' look at the day) that the alive marks ride too, so that they go
+    // on after the day's last bell; for every shared store there is.
+    static void rideAlso(platform::UiTimer* timer);
     // What the data bars say about the server; empty while all is well.
     QString remark() const { return remark_; }
 
@@ -60,6 +84,12 @@ signals:
     void held(int bell);
     // The server took the bell's edit, or kept a later one.
     void settled(int bell);
+    // A sounding of this computer reached the server's record.
+    void recorded(int bell);
+    // The school's day as read after this computer's alive mark.
+    void schoolSeen(const belvor::SchoolRecord& record);
+    // Another computer failed or missed a bell: journalled and told.
+    void witnessed(const QString& computer, int bell);
 
 private:
     void edited(int bell);
@@ -72,6 +102,15 @@ private:
     void show(const Cell& cell);
     void setRemark(const QString& brief, const QString& detail);
     QDateTime now() const;
+    void journalled(const JournalEntry& entry);
+    void record(const SchoolSounding& sounding);
+    void soundingRecorded(const SchoolSounding& sounding);
+    void recordRefused(const QString& why);
+    // Follows the bells' checks, so that the mark rides their tick.
+    void followTicks();
+    void ticked();
+    void markAlive();
+    void school(const SchoolRecord& record, const QDateTime& at);
 
     BellCore* bells_;
     Options options_;
@@ -93,6 +132,16 @@ private:
     // server or its own store, before any edit still waiting to go up: its
     // store's at start, then each time shown here or taken from here.
     QHash<int, QString> had_;
+    PendingSoundings soundings_;
+    // The minute of a bell that sounds late, told just before its sounding.
+    QHash<int, QString> lateMinute_;
+    bool markQueued_ = false;
+    // The minute of the last alive mark.
+    QDateTime marked_;
+    // The other computers' bells already told, and the server's refusals
+    // already logged.
+    QSet<QString> told_;
+    QSet<QString> refused_;
 };
 
 // Shares the bells' store when the settings file names a server; tells the

@@ -20,5 +20,15 @@ namespace store {
 // problem of its line, added to the file's problems, and gives no server.
 std::optional<QString> serverSetting(SettingsFile& settings);
 
+// The name this computer goes by in the school's record and its edits:
+//
+//     [store]
+//     computer = building A
+//
+// the host name when not given. A name that is empty, longer than
+// kMaxComputerName or holds control characters is a problem of its line.
+inline constexpr int kMaxComputerName = 64;
+std::optional<QString> computerSetting(SettingsFile& settings);
+
 } // namespace store
 } // namespace belvor

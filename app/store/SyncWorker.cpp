@@ -74,6 +74,40 @@ void SyncWorker::pullAll() {
     drain();
 }
 
+void SyncWorker::record(const SchoolSounding& sounding) {
+    if (!connection_.isOpen())
+        return; // it goes up with the others once the server is back
+    ServerStore store(connection_);
+    if (const platform::com::Status done = store.record(sounding); !done) {
+        if (!connection_.isOpen())
+            return lose(done.error().description);
+        emit recordRefused(done.error().description);
+        return;
+    }
+    emit recorded(sounding);
+    drain();
+}
+
+void SyncWorker::markAlive(const QString& computer, const QDateTime& at, const QString& armed) {
+    if (!connection_.isOpen())
+        return; // an alive mark is of its minute only: none waits
+    ServerStore store(connection_);
+    if (const platform::com::Status done = store.markAlive(computer, at, armed); !done) {
+        if (!connection_.isOpen())
+            return lose(done.error().description);
+        emit recordRefused(done.error().description);
+    }
+    const platform::com::Result<SchoolRecord> day = store.readSchool(at.date(), 1);
+    if (!day) {
+        if (!connection_.isOpen())
+            return lose(day.error().description);
+        emit recordRefused(day.error().description);
+        return;
+    }
+    emit school(*day, at);
+    drain();
+}
+
 void SyncWorker::drain() {
     // A statement of this connection reads whatever the server sent
     // meanwhile, notifications included: those wait in libpq, and the socket

@@ -31,6 +31,13 @@ public:
     void push(const belvor::store::Edit& edit);
     // Sends every bell's time as the server holds it, one cell() each.
     void pullAll();
+    // Adds a sounding of this computer to the school's record; answered by
+    // recorded(), or by recordRefused() when the server would not take it,
+    // or by offline() (the sounding then waits to be sent again).
+    void record(const belvor::SchoolSounding& sounding);
+    // Marks this computer alive with the bells it has armed, then reads the
+    // school's day for school().
+    void markAlive(const QString& computer, const QDateTime& at, const QString& armed);
 
 signals:
     void online();
@@ -38,6 +45,9 @@ signals:
     void offline(const QString& why, bool reachable);
     void cell(const belvor::store::Cell& cell);
     void pushed(const belvor::store::Edit& edit, const belvor::store::PushOutcome& outcome);
+    void recorded(const belvor::SchoolSounding& sounding);
+    void recordRefused(const QString& why);
+    void school(const belvor::SchoolRecord& record, const QDateTime& at);
 
 private:
     void connectNow();

@@ -7,6 +7,8 @@
 #include "app/journal/JournalRecorder.h"
 #include "app/journal/JournalReport.h"
 #include "app/settings/SettingsFile.h"
+#include "app/store/SchoolJournal.h"
+#include "app/store/SharedStore.h"
 #include "app/unattended/Autostart.h"
 #include "app/unattended/DayPlan.h"
 #include "app/unattended/Unattended.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QTimeZone>
+#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
@@ -72,6 +75,20 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         return 2;
     case CommandLine::Action::Journal: {
         const QDate date = line.journalDate.value_or(platform::clock().now().date());
+        if (line.school) {
+            QString out;
+            QString err;
+            QTextStream o(&out);
+            QTextStream e(&err);
+            const int code =
+                store::printSchoolJournal(date, line.days.value_or(1), line.format == CommandLine::Format::Html,
+                                          platform::clock().now(), QLocale::system(), o, e);
+            o.flush();
+            e.flush();
+            print(stdout, out);
+            print(stderr, err);
+            return code;
+        }
         // For the Hijri offset beside the dates; the file's problems are the
         // program's to tell, not the report's.
         SettingsFile settings = SettingsFile::read(settingsPath());
@@ -90,9 +107,9 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         const SchoolYear year = readSchoolYear(settings);
         tellProblems(settings);
         const QList<calendar::CalendarRow> rows =
-            calendarRows(line.calendarDate.value_or(platform::clock().now().date()), line.calendarDays,
+            calendarRows(line.calendarDate.value_or(platform::clock().now().date()), line.days.value_or(CommandLine::kCalendarDays),
                          year.days, year.calendar, line.arm, QTimeZone::systemTimeZone());
-        print(stdout, line.calendarTsv ? calendar::calendarTsv(rows)
+        print(stdout, line.format == CommandLine::Format::Tsv ? calendar::calendarTsv(rows)
                                        : calendar::calendarText(rows, QLocale::system()));
         return 0;
     }
@@ -138,7 +155,12 @@ bool armUnattended(const QList<Timetable>& timetables) {
     SchoolYear year = readSchoolYear(settings);
     tellProblems(settings);
     calendar::setProgramCalendar(year.calendar);
-    return Unattended::start(timetables, std::move(year.days), year.calendar.rules) != nullptr;
+    Unattended* watch = Unattended::start(timetables, std::move(year.days), year.calendar.rules);
+    if (!watch)
+        return false;
+    // The school's alive marks go on after the day's last bell, with the look at the day.
+    store::SharedStore::rideAlso(watch->minuteTimer());
+    return true;
 }
 
 } // namespace belvor

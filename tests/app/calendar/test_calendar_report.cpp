@@ -49,8 +49,8 @@ private slots:
         }
         QCOMPARE(line.action, CommandLine::Action::Calendar);
         QCOMPARE(line.calendarDate.value_or(QDate()), date);
-        QCOMPARE(line.calendarDays, days);
-        QCOMPARE(line.calendarTsv, tsv);
+        QCOMPARE(line.days.value_or(CommandLine::kCalendarDays), days);
+        QCOMPARE(line.format == CommandLine::Format::Tsv, tsv);
         QCOMPARE(line.arm.size(), armed);
     }
 

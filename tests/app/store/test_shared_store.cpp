@@ -1,12 +1,16 @@
+#include "app/bells/BellCore.h"
 #include "app/bells/ScheduleWindow.h"
 #include "app/journal/Journal.h"
 #include "app/settings/SettingsFile.h"
+#include "app/store/ServerStore.h"
 #include "app/store/SetUpCommand.h"
 #include "app/store/SharedStore.h"
 #include "app/store/StoreSetting.h"
 #include "platform/data/DataControl.h"
 #include "platform/data/StoreTable.h"
 #include "platform/toolkit/TextBox.h"
+#include "platform/toolkit/UiTimer.h"
+#include "tests/support/FakeUiTime.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestEnv.h"
 #include "tests/wickle/NimbelHost.h"
@@ -78,8 +82,9 @@ struct Computer {
         // The window opens the store of the working folder as it is made.
         QDir::setCurrent(dir.path());
         window = std::make_unique<ScheduleWindow>();
-        SharedStore::Options options{server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100,
-                                     [this] { return clock; }};
+        SharedStore::Options options{
+            server, dir.filePath(kStore + QStringLiteral(".pending")), name, 100, [this] { return clock; },
+            {}};
         store = new SharedStore(window->bells(), options, &journal);
     }
     ~Computer() { window.reset(); }
@@ -153,6 +158,48 @@ struct School {
     }
 };
 
+// The school's record as the server holds it, read as a report reads it.
+belvor::SchoolRecord schoolRecord(const belvor::test::PgCluster& cluster, const QDate& day) {
+    platform::com::Result<platform::pgsql::Connection> opened =
+        platform::pgsql::Connection::open(cluster.server());
+    if (!opened)
+        return {};
+    platform::pgsql::Connection c = std::move(opened).value();
+    belvor::store::ServerStore store(c);
+    const platform::com::Result<belvor::SchoolRecord> record = store.readSchool(day, 1);
+    return record ? *record : belvor::SchoolRecord();
+}
+
+// Computer b's alive marks of the day: when, and how many bells armed.
+QStringList aliveMarks(const belvor::test::PgCluster& cluster, const QDate& day) {
+    platform::com::Result<platform::pgsql::Connection> opened =
+        platform::pgsql::Connection::open(cluster.server());
+    if (!opened)
+        return {opened.error().description};
+    platform::pgsql::Connection c = std::move(opened).value();
+    const platform::com::Result<platform::pgsql::Rows> rows = c.exec(
+        QStringLiteral("SELECT seen_at, armed FROM belvor_alive WHERE computer = 'b' AND day = $1::date "
+                       "ORDER BY seen_at"),
+        {day.toString(Qt::ISODate)});
+    if (!rows)
+        return {rows.error().description};
+    QStringList marks;
+    for (const QStringList& row : *rows)
+        marks.append(QStringLiteral("%1 %2").arg(row.value(0)).arg(belvor::armedBells(row.value(1)).size()));
+    return marks;
+}
+
+bool runSql(School& school, const char* sql) {
+    return school.cluster.sql(QString::fromUtf8(sql));
+}
+
+QStringList journalled(const Computer& computer, const QString& kind) {
+    QStringList found;
+    for (const belvor::JournalEntry& e : computer.entries)
+        if (e.kind == kind)
+            found.append(e.fields.join(QLatin1Char('|')));
+    return found;
+}
 } // namespace
 
 class SharedStoreTest : public QObject {
@@ -239,6 +286,37 @@ private slots:
 
         run = setUp({server, QStringLiteral("pull")});
         QCOMPARE(run.code, 2);
+    }
+
+    // A server set up before the school's record was kept gets its tables
+    // from init; grant gives the bell computers' role what it needs: the
+    // record only read and added to, never changed or emptied.
+    void theSetUpCommandMakesTheRecordAndGrants() {
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        const QString server = QStringLiteral("--server=") + cluster.server();
+        QCOMPARE(setUp({server, QStringLiteral("init")}).code, 0);
+        QVERIFY(cluster.sql(QStringLiteral("DROP TABLE belvor_soundings, belvor_alive")));
+        Run run = setUp({server, QStringLiteral("init")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("already there")), qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(QStringLiteral("created the tables \"belvor_soundings\" and \"belvor_alive\"")),
+            qPrintable(run.out));
+
+        QVERIFY(cluster.sql(QStringLiteral("CREATE ROLE bells LOGIN")));
+        run = setUp({server, QStringLiteral("grant"), QStringLiteral("bells")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString insert = QStringLiteral(
+            "SET ROLE bells; INSERT INTO belvor_alive (computer, day, seen_at, armed) VALUES ('a', "
+            "'2026-12-17', '07:00:00', ''); SELECT count(*) FROM belvor_soundings; UPDATE db_no_5 SET \"1\" "
+            "= "
+            "'07:01'");
+        QVERIFY2(cluster.sql(insert), qPrintable(cluster.error()));
+        for (const char* refused : {"DELETE FROM belvor_alive", "UPDATE belvor_soundings SET failed = false",
+                                    "TRUNCATE belvor_alive", "DELETE FROM db_no_5"})
+            QVERIFY2(!cluster.sql(QStringLiteral("SET ROLE bells; ") + QLatin1String(refused)), refused);
+        QCOMPARE(setUp({server, QStringLiteral("grant")}).code, 2);
     }
 
     // A time typed on one computer reaches the other's field and store
@@ -384,6 +462,163 @@ private slots:
         QTRY_VERIFY(a.bar().contains(QStringLiteral("قيمة غير صالحة على الخادم")));
         QCOMPARE(a.field(4)->text(), QStringLiteral("08:05"));
         QCOMPARE(storedTime(a.dir.path(), 4), QStringLiteral("08:05"));
+    }
+
+    // Each sounding a computer journals reaches the school's record, with
+    // the outcome and cause as the journal words them; one journalled while
+    // the server is gone waits in a file beside the store and goes up when
+    // it is back.
+    void soundingsReachTheSchoolsRecord() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        const QDateTime at(QDate(2026, 12, 17), QTime(7, 0, 2), Qt::UTC);
+        a.journal.sounded(belvor::bells::bell(17), at, belvor::SoundOutcome::FileUnreadable,
+                          QStringLiteral("Ring.wav: not a sound"));
+        QTRY_VERIFY(a.store->pendingSoundings().soundings().isEmpty());
+
+        QVERIFY(school.cluster.stop());
+        QTRY_VERIFY(!a.store->isOnline());
+        a.journal.late(belvor::bells::bell(18), QStringLiteral("07:02"), 30);
+        a.journal.sounded(belvor::bells::bell(18), at.addSecs(150), belvor::SoundOutcome::Played);
+        a.clock = QDateTime(at.date(), QTime(8, 10), Qt::UTC);
+        a.journal.missed(belvor::bells::bell(19), QStringLiteral("08:00"), 600);
+        QCOMPARE(a.store->pendingSoundings().soundings().size(), 2);
+        QVERIFY(QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.soundings"))));
+
+        QVERIFY2(school.cluster.start(), qPrintable(school.cluster.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(a.store->isOnline(), 10000);
+        QTRY_VERIFY(a.store->pendingSoundings().soundings().isEmpty());
+        QVERIFY(!QFileInfo::exists(a.dir.filePath(QStringLiteral("db_taim.mdb.soundings"))));
+        QStringList rows;
+        for (const belvor::SchoolSounding& s : schoolRecord(school.cluster, at.date()).soundings)
+            rows.append(QStringList{s.computer, s.timetable, QString::number(s.bell), s.minute, s.at,
+                                    s.outcome, s.failed ? "failed" : "ok", s.cause}
+                            .join(QLatin1Char('|')));
+        rows.sort();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0), QStringLiteral("a|without-five-minutes|17|07:00|07:00:02|file unreadable|failed|"
+                                            "Ring.wav: not a sound"));
+        QCOMPARE(rows.at(1), QStringLiteral("a|without-five-minutes|18|07:02|07:02:32|played|ok|"));
+        QVERIFY2(rows.at(2).startsWith(QStringLiteral("a|without-five-minutes|19|08:00|")) &&
+                     rows.at(2).contains(QStringLiteral("|missed|failed|missed: its minute had ended")),
+                 qPrintable(rows.at(2)));
+    }
+
+    // Rows of another computer with absurd values come back from the server
+    // cut, and the report shows them cut and escaped.
+    void absurdRowsOfAnotherComputerAreCut() {
+        belvor::test::PgCluster cluster;
+        QVERIFY2(cluster.error().isEmpty(), qPrintable(cluster.error()));
+        QCOMPARE(setUp({QStringLiteral("--server=") + cluster.server(), QStringLiteral("init")}).code, 0);
+        QVERIFY2(
+            cluster.sql(QStringLiteral(
+                "INSERT INTO belvor_soundings (computer, day, timetable, bell, minute, sounded_at, outcome, "
+                "failed, cause) VALUES (E'pc\\x1b[31m\\r\\n<b>', '2026-12-17', repeat('t', 10000), 3, "
+                "'99:99', repeat('9', 100000), repeat('o', 100000), true, E'\\x07'); "
+                "INSERT INTO belvor_alive (computer, day, seen_at, armed) VALUES (repeat('c', 10000), "
+                "'2026-12-17', '25:61:61', repeat('x:1=99:99,', 20000))")),
+            qPrintable(cluster.error()));
+        const QDate day(2026, 12, 17);
+        const belvor::SchoolRecord record = schoolRecord(cluster, day);
+        QCOMPARE(record.soundings.size(), 1);
+        QCOMPARE(record.spans.size(), 1);
+        QVERIFY(record.soundings.first().outcome.size() <= 1000);
+        QVERIFY(record.spans.first().armed.size() <= 10000);
+        const belvor::SchoolGrid grid = belvor::schoolGrid(record, day, QDateTime(day, QTime(23, 0)));
+        const QString text = belvor::schoolReportText({grid}, QLocale::c());
+        const QString html = belvor::schoolReportHtml({grid});
+        QVERIFY(!text.contains(QChar(0x1b)) && !html.contains(QChar(0x1b)));
+        QVERIFY(!html.contains(QStringLiteral("<b>")));
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() < 400, qPrintable(line.left(100)));
+        QVERIFY(html.size() < 20000);
+    }
+
+    // The alive mark rides the checks' minute tick: one mark for the pass in
+    // which every armed check and the timer ridden beside them tick, and no
+    // wake-up of its own.
+    void theAliveMarkRidesTheMinuteTick() {
+        belvor::test::TestEnv env;
+        belvor::test::FakeUiTime uiTime;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& b = *school.b;
+        const QDate day(2026, 12, 17);
+        QSignalSpy seen(b.store, &SharedStore::schoolSeen);
+        b.clock = QDateTime(day, QTime(6, 0), Qt::UTC);
+        b.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        // Every look of b so far answered, its arming's the last.
+        QTRY_VERIFY(!seen.isEmpty() && !seen.last().first().value<belvor::SchoolRecord>().spans.isEmpty());
+        QCOMPARE(aliveMarks(school.cluster, day), QStringList{QStringLiteral("06:00:00 10")});
+        const auto wakeUp = platform::UiTimer::nextWakeUp();
+
+        // A minute timer in step beside the checks, as the unattended look at the day.
+        platform::UiTimer look(b.window.get());
+        look.setInterval(belvor::bells::kCheckIntervalMs);
+        look.setInStep(true);
+        look.setEnabled(true);
+        SharedStore::rideAlso(&look);
+        QSignalSpy looked(&look, &platform::UiTimer::tick);
+
+        seen.clear();
+        b.clock = b.clock.addSecs(60);
+        uiTime.advance(std::chrono::minutes(1));
+        platform::UiTimer::runPass();
+        QCOMPARE(looked.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
+        QVERIFY(!seen.wait(300));
+        QCOMPARE(aliveMarks(school.cluster, day),
+                 (QStringList{QStringLiteral("06:00:00 10"), QStringLiteral("06:01:00 10")}));
+        QCOMPARE(platform::UiTimer::nextWakeUp() - wakeUp, std::chrono::minutes(1));
+    }
+
+    // A computer armed for a bell whose minute passed with nothing recorded,
+    // and one whose bell could not sound: the other computer journals each
+    // and tells it, once, when it marks itself alive.
+    void anotherComputersTroubleIsTold() {
+        belvor::test::TestEnv env;
+        School school;
+        const QString opened = school.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        Computer& a = *school.a;
+        Computer& b = *school.b;
+        const QDate day(2026, 12, 17);
+        // B arms at 06:00, bell 17 at 07:00 among its bells, then is gone.
+        b.clock = QDateTime(day, QTime(6, 0), Qt::UTC);
+        QSignalSpy bSeen(b.store, &SharedStore::schoolSeen);
+        b.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        QVERIFY(bSeen.wait(5000));
+        QVERIFY(runSql(school, "INSERT INTO belvor_soundings (computer, day, timetable, bell, minute, "
+                               "sounded_at, outcome, failed, cause) VALUES ('c', '2026-12-17', "
+                               "'without-five-minutes', 17, '07:00', '07:00:01', 'file missing', true, "
+                               "'Ring.wav')"));
+
+        // A looks at 07:05, after 07:00 and its grace.
+        a.clock = QDateTime(day, QTime(7, 5), Qt::UTC);
+        QSignalSpy told(a.store, &SharedStore::witnessed);
+        QSignalSpy aSeen(a.store, &SharedStore::schoolSeen);
+        a.window->bells()->arm(Timetable::WithoutFiveMinutes);
+        QVERIFY(aSeen.wait(5000));
+        QCOMPARE(told.size(), 2);
+        QStringList tellings = journalled(a, belvor::Journal::kSchool);
+        tellings.sort();
+        QCOMPARE(tellings.size(), 2);
+        QVERIFY2(tellings.at(0).startsWith(
+                     QStringLiteral("b|without-five-minutes|17|07:00|missed|armed at 06:00:00")),
+                 qPrintable(tellings.at(0)));
+        QCOMPARE(tellings.at(1),
+                 QStringLiteral("c|without-five-minutes|17|07:00|failed|file missing (Ring.wav)"));
+        QVERIFY(journalled(b, belvor::Journal::kSchool).isEmpty());
+
+        // Told once: the next look finds them again and says nothing.
+        a.clock = a.clock.addSecs(60);
+        a.window->bells()->silence(Timetable::WithoutFiveMinutes, QStringLiteral("test"));
+        QVERIFY(aSeen.wait(5000));
+        QCOMPARE(told.size(), 2);
     }
 };
 
