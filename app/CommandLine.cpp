@@ -139,7 +139,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (line.days && !calendar && !school)
         return error(QStringLiteral("--days goes with --calendar or --journal --school"));
     if (school && line.days.value_or(1) > CommandLine::kMostSchoolDays)
-        return error(QStringLiteral("--journal --school shows %1 days at most").arg(CommandLine::kMostSchoolDays));
+        return error(
+            QStringLiteral("--journal --school shows %1 days at most").arg(CommandLine::kMostSchoolDays));
     if (line.format == CommandLine::Format::Tsv && !calendar)
         return error(QStringLiteral("--format=tsv goes with --calendar"));
     if (line.format == CommandLine::Format::Html && !school)

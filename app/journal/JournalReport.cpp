@@ -18,9 +18,9 @@ QString field(const JournalEntry& entry, int i) {
 
 QString journalReport(const QDate& date, const QList<JournalEntry>& entries, const QLocale& locale,
                       const calendar::Hijri& hijri) {
-    QString out = QStringLiteral("%1  %2\n")
-                      .arg(locale.toString(date, QLocale::LongFormat),
-                           calendar::hijriBeside(date, hijri, locale));
+    QString out =
+        QStringLiteral("%1  %2\n")
+            .arg(locale.toString(date, QLocale::LongFormat), calendar::hijriBeside(date, hijri, locale));
     if (entries.isEmpty())
         return out + QStringLiteral("  (nothing recorded)\n");
 

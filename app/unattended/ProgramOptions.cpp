@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
-#include <QTimeZone>
 #include <QTextStream>
+#include <QTimeZone>
 #include <algorithm>
 #include <cstdio>
 
@@ -80,9 +80,9 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
             QString err;
             QTextStream o(&out);
             QTextStream e(&err);
-            const int code =
-                store::printSchoolJournal(date, line.days.value_or(1), line.format == CommandLine::Format::Html,
-                                          platform::clock().now(), QLocale::system(), o, e);
+            const int code = store::printSchoolJournal(date, line.days.value_or(1),
+                                                       line.format == CommandLine::Format::Html,
+                                                       platform::clock().now(), QLocale::system(), o, e);
             o.flush();
             e.flush();
             print(stdout, out);
@@ -93,7 +93,8 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         // program's to tell, not the report's.
         SettingsFile settings = SettingsFile::read(settingsPath());
         const calendar::CalendarSettings calendar = calendar::CalendarSettings::from(settings);
-        print(stdout, journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system(), calendar.hijri));
+        print(stdout,
+              journalReport(date, JournalFile(stateFolder()).day(date), QLocale::system(), calendar.hijri));
         return 0;
     }
     case CommandLine::Action::Autostart: {
@@ -107,10 +108,12 @@ std::optional<int> carryOutAlone(const CommandLine& line) {
         const SchoolYear year = readSchoolYear(settings);
         tellProblems(settings);
         const QList<calendar::CalendarRow> rows =
-            calendarRows(line.calendarDate.value_or(platform::clock().now().date()), line.days.value_or(CommandLine::kCalendarDays),
-                         year.days, year.calendar, line.arm, QTimeZone::systemTimeZone());
-        print(stdout, line.format == CommandLine::Format::Tsv ? calendar::calendarTsv(rows)
-                                       : calendar::calendarText(rows, QLocale::system()));
+            calendarRows(line.calendarDate.value_or(platform::clock().now().date()),
+                         line.days.value_or(CommandLine::kCalendarDays), year.days, year.calendar, line.arm,
+                         QTimeZone::systemTimeZone());
+        print(stdout, line.format == CommandLine::Format::Tsv
+                          ? calendar::calendarTsv(rows)
+                          : calendar::calendarText(rows, QLocale::system()));
         return 0;
     }
     }
