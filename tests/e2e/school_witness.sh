@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole school sees every bell: two computers, A and B, on one private
 # PostgreSQL server, both started with --arm under a faked clock running ten
-# times fast, bells 17, 18 and 19 at 07:00, 07:02 and 07:10. A's Ring.wav is
-# broken, so each of its bells is a failed sounding; B rings bell 17 and is
+# times fast, bells 17, 18 and 19 at 07:00, 07:02 and 07:10. A plays to a
+# sink of its own that is muted, so each of its bells is a failed sounding
+# (a Ring.wav of A's that is broken fails it too); B rings bell 17 and is
 # killed before bell 18. A, still running, journals B's missed bell 18 and
 # tells it as a desktop notification within two minutes of that minute's end;
 # `belvor --journal --school` on A shows ! for A's bells and + then ? for B's,
@@ -36,10 +37,10 @@ computer() {
 # on NAME COMMAND...: runs COMMAND as that computer, on the faked clock, in
 # the process of the subshell.
 on() {
-  local dir="$SESSION_TMP/$1"
+  local name=$1 dir="$SESSION_TMP/$1"
   shift
   cd "$dir/work" && XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" \
-    LD_PRELOAD="$FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$CLOCK" FAKETIME_NO_CACHE=1 exec "$@"
+    PULSE_SINK="${SINK_OF[$name]}" LD_PRELOAD="$FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$CLOCK" FAKETIME_NO_CACHE=1 exec "$@"
 }
 # start_computer NAME: belvor as that computer; sets PID_NAME to belvor's own PID.
 PID_A="" PID_B=""
@@ -64,7 +65,12 @@ both_alive() { [ "$(pg_sql "SELECT count(DISTINCT computer) FROM belvor_alive")"
 # The server, set up by its owner from A's store; the bells' role granted.
 computer A
 computer B
-printf 'not a sound' >"$SESSION_TMP/A/work/Ring.wav"
+# A's speaker, a sink of the same server of its own, muted; B plays to the
+# server's own null sink.
+pactl load-module module-null-sink sink_name=speaker_a rate=48000 channels=2 >/dev/null ||
+  failed "no sink for A"
+pactl set-sink-mute speaker_a 1
+declare -A SINK_OF=([A]=speaker_a [B]="$AUDIO_SINK")
 pg_sql "CREATE ROLE bells LOGIN; CREATE ROLE timetable_owner LOGIN; GRANT CREATE ON SCHEMA public TO timetable_owner"
 out=$(cd "$SESSION_TMP/A/work" && "$STORE" "--server=$(pg_server timetable_owner)" init --push 2>&1) ||
   failed "init said: $out"
@@ -124,7 +130,7 @@ row() { grep -- "bell $1 " <<<"$report" | head -n1 | tr -s ' ' | sed 's/ *$//'; 
 [[ $(row 17) == *" 07:00 ! +" ]] || failed "bell 17 is not ! on A and + on B: $(row 17)"
 [[ $(row 18) == *" 07:02 ! ?" ]] || failed "bell 18 is not ! on A and ? on B: $(row 18)"
 [[ $(row 19) == *" 07:10 . ." ]] || failed "bell 19 is not still to ring on both: $(row 19)"
-grep -q "^  ! A  without-five-minutes bell 17  07:00: file" <<<"$report" || failed "A's bell 17 has no why"
+grep -q "^  ! A  without-five-minutes bell 17  07:00: muted" <<<"$report" || failed "A's bell 17 is not told muted"
 grep -q "^  ? B  without-five-minutes bell 18  07:02: armed at 06:5" <<<"$report" || failed "B's bell 18 has no why"
 grep -q "1 rang, 2 could not sound, 1 missed" <<<"$report" || failed "the report's count is wrong"
 
