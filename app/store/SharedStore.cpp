@@ -251,7 +251,8 @@ void SharedStore::journalled(const JournalEntry& entry) {
         s.minute = lateMinute_.contains(bell) ? lateMinute_.take(bell)
                                               : entry.at.time().toString(QStringLiteral("HH:mm"));
         s.outcome = entry.fields.value(3);
-        s.cause = entry.fields.mid(4).join(QLatin1Char(' '));
+        // The detail only: the sink's facts after it are the computer's own journal's.
+        s.cause = entry.fields.value(4);
     } else {
         s.minute = entry.fields.value(2);
         s.outcome = QStringLiteral("missed");
