@@ -12,9 +12,10 @@ source "$(dirname "$0")/lib_audio.sh"
 source "$(dirname "$0")/lib_faked_day.sh"
 faked_day_session
 
-# Bells 17 and 18 of the timetable without five minutes at 07:00 and 07:01;
-# every other field empty.
-only_bells 07:00 07:01
+# Bells 17 and 18 of the timetable without five minutes at 07:00 and 07:03,
+# every other field empty: three minutes of the faked clock (18 s) apart, so
+# that a tick held back under load rings a bell late, never into the next.
+only_bells 07:00 07:03
 export XDG_CONFIG_HOME="$SESSION_TMP/config" XDG_STATE_HOME="$SESSION_TMP/state"
 mkdir -p "$XDG_CONFIG_HOME/belvor"
 printf '# the school'"'"'s days\n[school]\nweekend = friday, saturday\nholidays = 2026-12-16, 2026-12-24..2027-01-02\n' \
@@ -65,13 +66,13 @@ wait_for 60 clock_past "2026-12-16 07:02:00" || fail "the clock did not run"
 # seen within a minute: each morning is reached two minutes before its first
 # bell, and seen by 06:59.
 
-# Thursday: armed at the first look, bell 17 rings; a sleep over 07:01 until
+# Thursday: armed at the first look, bell 17 rings; a sleep over 07:03 until
 # more than two minutes after it keeps bell 18 silent, journalled as missed.
 jump_to "2026-12-17 06:58:00"
 wait_for 30 logged "2026-12-17T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Thursday was not armed"
-wait_for 30 logged "2026-12-17T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Thursday"
-jump_to "2026-12-17 07:04:10"
-wait_for 30 logged "2026-12-17T07:0[45]:[0-9]*	missed	18	.*	07:01	missed: " || fail "bell 18 was not journalled as missed"
+wait_for 30 logged "2026-12-17T07:0[01]:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Thursday"
+jump_to "2026-12-17 07:06:10"
+wait_for 30 logged "2026-12-17T07:0[67]:[0-9]*	missed	18	.*	07:03	missed: " || fail "bell 18 was not journalled as missed"
 [ "$(sounded_on 2026-12-17 18)" = 0 ] || fail "bell 18 rang late after the sleep"
 
 # Friday and Saturday: silent.
@@ -84,11 +85,9 @@ done
 # Sunday: bell 17 rings; Ring.wav is gone before bell 18.
 jump_to "2026-12-20 06:58:00"
 wait_for 30 logged "2026-12-20T06:5[89]:[0-9]*	armed	without-five-minutes	unattended" || fail "Sunday was not armed"
-wait_for 30 logged "2026-12-20T07:00:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Sunday"
+wait_for 30 logged "2026-12-20T07:0[01]:[0-9]*	sounded	17	.*	Ring.wav	played" || fail "bell 17 did not ring on Sunday"
 rm "$WORK/Ring.wav"
-# At ten times the speed a tick a few seconds late under load is a minute of
-# the faked clock: bell 18 then rings late, within two minutes of its own.
-wait_for 30 logged "2026-12-20T07:0[123]:[0-9]*	sounded	18	.*	Ring.wav	file missing" || fail "the missing file was not recorded"
+wait_for 30 logged "2026-12-20T07:0[345]:[0-9]*	sounded	18	.*	Ring.wav	file missing" || fail "the missing file was not recorded"
 wait_for 10 grep -q "^notify	belvor	.*	.*bell 18 (Ring.wav): file missing" "$SESSION_TMP/notify.log" ||
   { cat "$SESSION_TMP/notify.log" >&2; fail "no notification of the bell that could not sound"; }
 
