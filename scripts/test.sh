@@ -62,8 +62,11 @@ beside_journeys() {
   local status=0
   phase "checks" scripts/check.sh "$root/build-test" || status=1
   phase "package checks" scripts/package-checks.sh "$changes" "$root/build-test" || status=1
+  # Without debugging information, a fifth less to compile: a sanitizer's
+  # report still names each function of its stack, and UBSan's the line.
   phase "build with sanitizers" env BELVOR_BUILD_TYPE=Debug \
-    scripts/build.sh "$root/build-asan" -DBELVOR_WERROR=ON -DBELVOR_SANITIZE=ON -DBELVOR_BENCH=OFF || status=1
+    scripts/build.sh "$root/build-asan" -DBELVOR_WERROR=ON -DBELVOR_SANITIZE=ON -DBELVOR_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 || status=1
   phase "unit and window tests, sanitizer build" \
     ctest --test-dir "$root/build-asan" -LE e2e --output-on-failure -j2 || status=1
   phase "build of the tests that start threads, with ThreadSanitizer" env BELVOR_BUILD_TARGETS=belvor_thread_tests \
