@@ -1,38 +1,22 @@
 #include "app/store/PendingEdits.h"
 
-#include <QFile>
+#include "app/store/ListFile.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace belvor::store {
 
-using platform::com::Error;
 using platform::com::Status;
-
-namespace {
-Error cannotUse(const QString& path, const QFileDevice& file) {
-    return {platform::com::errc::PathFileAccess, QStringLiteral("%1: %2").arg(path, file.errorString())};
-}
-} // namespace
 
 PendingEdits::PendingEdits(QString path) : path_(std::move(path)) {}
 
 Status PendingEdits::load() {
     edits_.clear();
-    QFile file(path_);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotUse(path_, file);
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isArray())
-        return Error{platform::com::errc::InvalidFileFormat,
-                     QStringLiteral("%1: not a list of edits (%2)").arg(path_, error.errorString())};
-    const QJsonArray list = doc.array();
-    for (const auto& item : list) {
+    const platform::com::Result<QJsonArray> list = readList(path_, QStringLiteral("edits"));
+    if (!list)
+        return list.error();
+    for (const auto& item : *list) {
         const QJsonObject o = item.toObject();
         Edit edit{o.value(QStringLiteral("bell")).toInt(),
                   o.value(QStringLiteral("value")).toString(),
@@ -65,10 +49,6 @@ Status PendingEdits::settle(const Edit& edit) {
 }
 
 Status PendingEdits::save() {
-    if (edits_.isEmpty()) {
-        QFile::remove(path_);
-        return {};
-    }
     QJsonArray list;
     for (const Edit& e : std::as_const(edits_)) {
         QJsonObject o{{QStringLiteral("bell"), e.bell},
@@ -79,13 +59,7 @@ Status PendingEdits::save() {
             o.insert(QStringLiteral("base"), double(e.base.toMSecsSinceEpoch()));
         list.append(o);
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotUse(path_, file);
-    file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return cannotUse(path_, file);
-    return {};
+    return writeList(path_, list);
 }
 
 } // namespace belvor::store
